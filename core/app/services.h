@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/app/json.h"
+#include "core/app/result.h"
+
+namespace zv {
+
+// Shell services that core code uses through these small interfaces. The
+// platform layer implements them; tests replace them.
+
+// Sends an event from the core to the interface ("zelvorant-auth-callback").
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void emit(std::string_view event, const Json& payload) = 0;
+};
+
+// Opens a URL or path with the system's default handler.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  virtual Status open(const std::string& url_or_path) = 0;
+};
+
+// The native folder dialog. Blocks the calling (worker) thread until the user
+// chooses; nullopt when the dialog is cancelled.
+class FolderDialog {
+ public:
+  virtual ~FolderDialog() = default;
+  virtual std::optional<std::string> pick_folder() = 0;
+};
+
+// Brings the main window to the front (after a browser sign-in).
+class WindowActivator {
+ public:
+  virtual ~WindowActivator() = default;
+  virtual void bring_to_front() = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,80 @@
+#include "core/app/system_info.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/app/utf8.h"
+
+namespace zv {
+namespace {
+
+// The platform the studio runs on, in the interface's vocabulary.
+constexpr const char* platform_os() {
+#if defined(_WIN32)
+  return "windows";
+#elif defined(__APPLE__)
+  return "macos";
+#else
+  return "linux";
+#endif
+}
+
+constexpr const char* platform_arch() {
+#if defined(__aarch64__) || defined(_M_ARM64)
+  return "aarch64";
+#else
+  return "x86_64";
+#endif
+}
+
+// The first variable that is set and valid text, taken as it is (an empty value
+// counts), else the fallback.
+std::string first_set(const EnvironmentLookup& env, const char* primary, const char* secondary,
+                      const char* fallback) {
+  for (const char* name : {primary, secondary}) {
+    if (std::optional<std::string> value = env(name); value && is_valid_utf8(*value)) {
+      return *value;
+    }
+  }
+  return fallback;
+}
+
+}  // namespace
+
+SystemInfoSources process_system_info_sources() {
+  return {process_environment(), []() -> std::optional<std::string> {
+            std::array<char, 256> buffer{};
+            if (gethostname(buffer.data(), buffer.size() - 1) != 0 || buffer[0] == '\0') {
+              return std::nullopt;
+            }
+            return std::string(buffer.data());
+          }};
+}
+
+Json get_system_info(const SystemInfoSources& sources) {
+  const EnvironmentLookup& env = sources.env;
+  std::string host_fallback = "Workstation";
+  if (sources.system_host_name) {
+    if (auto name = sources.system_host_name(); name && !name->empty() && is_valid_utf8(*name)) {
+      host_fallback = *name;
+    }
+  }
+  Json info = Json::object();
+  info["os"] = platform_os();
+  info["arch"] = platform_arch();
+  info["username"] = first_set(env, "USERNAME", "USER", "User");
+  info["hostname"] = first_set(env, "COMPUTERNAME", "HOSTNAME", host_fallback.c_str());
+  info["home_dir"] = first_set(env, "USERPROFILE", "HOME", "");
+  return info;
+}
+
+void register_system_commands(CommandTable& table, SystemInfoSources sources) {
+  table.add("get_system_info", RunsOn::event_thread, [sources](const Arguments&) -> Result<Job> {
+    return Job([sources]() -> Result<Json> { return get_system_info(sources); });
+  });
+}
+
+}  // namespace zv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/app/command_table.h"
+#include "core/app/environment.h"
+#include "core/app/json.h"
+
+namespace zv {
+
+// Where the system information comes from. The host name is asked of the
+// system when neither variable names it (on Linux HOSTNAME is usually a shell
+// variable that is not exported).
+struct SystemInfoSources {
+  EnvironmentLookup env;
+  std::function<std::optional<std::string>()> system_host_name;
+};
+
+SystemInfoSources process_system_info_sources();
+
+// The system information the interface reads once at start-up: os, arch,
+// username, hostname, home_dir, in that order. Never fails.
+Json get_system_info(const SystemInfoSources& sources);
+
+void register_system_commands(CommandTable& table, SystemInfoSources sources);
+
+}  // namespace zv
