@@ -14,8 +14,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The window under a virtual display, the browser for end-to-end tests, the URL opener.
   xvfb xauth dbus-x11 xdg-utils chromium fonts-dejavu-core
-  # The interface's toolchain (a newer Node.js is brought in below when needed).
-  nodejs npm ca-certificates curl
+  ca-certificates
 )
 
 missing=()
@@ -29,6 +28,14 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The interface's toolchain. A Node.js that is already there (with its own npm)
+# is kept; otherwise Debian's is installed first.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends nodejs npm
 fi
 
 # Vite needs Node.js 20.19 or later; Debian 12's own is older. The npm registry
