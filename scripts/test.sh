@@ -49,6 +49,7 @@ if ! bash scripts/build.sh; then
 fi
 
 run_counted "clang-format" bash scripts/format.sh --check
+run_counted "clang-tidy" bash scripts/lint-cpp.sh "$BUILD_DIR"
 
 ctest_stage() {
   local log

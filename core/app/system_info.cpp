@@ -72,9 +72,10 @@ Json get_system_info(const SystemInfoSources& sources) {
 }
 
 void register_system_commands(CommandTable& table, SystemInfoSources sources) {
-  table.add("get_system_info", RunsOn::event_thread, [sources](const Arguments&) -> Result<Job> {
-    return Job([sources]() -> Result<Json> { return get_system_info(sources); });
-  });
+  table.add("get_system_info", RunsOn::event_thread,
+            [sources = std::move(sources)](const Arguments&) -> Result<Job> {
+              return Job([sources]() -> Result<Json> { return get_system_info(sources); });
+            });
 }
 
 }  // namespace zv

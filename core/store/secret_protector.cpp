@@ -8,8 +8,8 @@
 namespace zv {
 namespace {
 
-constexpr int kNonceSize = 12;
-constexpr int kTagSize = 16;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -32,7 +32,7 @@ std::optional<SecretKey> random_secret_key() {
 std::optional<Bytes> aes_gcm_seal(const SecretKey& key, std::string_view plain,
                                   std::string_view associated_data) {
   Bytes sealed(kNonceSize + plain.size() + kTagSize);
-  if (RAND_bytes(sealed.data(), kNonceSize) != 1) return std::nullopt;
+  if (RAND_bytes(sealed.data(), static_cast<int>(kNonceSize)) != 1) return std::nullopt;
   auto ctx = new_context();
   int length = 0;
   if (!ctx ||
@@ -42,7 +42,7 @@ std::optional<Bytes> aes_gcm_seal(const SecretKey& key, std::string_view plain,
       EVP_EncryptUpdate(ctx.get(), sealed.data() + kNonceSize, &length, as_bytes(plain),
                         static_cast<int>(plain.size())) != 1 ||
       EVP_EncryptFinal_ex(ctx.get(), sealed.data() + kNonceSize + length, &length) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
                           sealed.data() + kNonceSize + plain.size()) != 1) {
     return std::nullopt;
   }
@@ -51,10 +51,10 @@ std::optional<Bytes> aes_gcm_seal(const SecretKey& key, std::string_view plain,
 
 std::optional<Bytes> aes_gcm_open(const SecretKey& key, const Bytes& sealed,
                                   std::string_view associated_data) {
-  if (sealed.size() < static_cast<std::size_t>(kNonceSize + kTagSize)) return std::nullopt;
+  if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
   const std::size_t cipher_size = sealed.size() - kNonceSize - kTagSize;
   Bytes plain(cipher_size);
-  Bytes tag(sealed.end() - kTagSize, sealed.end());
+  Bytes tag(sealed.end() - static_cast<std::ptrdiff_t>(kTagSize), sealed.end());
   auto ctx = new_context();
   int length = 0;
   if (!ctx ||
@@ -63,7 +63,8 @@ std::optional<Bytes> aes_gcm_open(const SecretKey& key, const Bytes& sealed,
                         static_cast<int>(associated_data.size())) != 1 ||
       EVP_DecryptUpdate(ctx.get(), plain.data(), &length, sealed.data() + kNonceSize,
                         static_cast<int>(cipher_size)) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
+                          tag.data()) != 1 ||
       EVP_DecryptFinal_ex(ctx.get(), plain.data() + length, &length) != 1) {
     return std::nullopt;
   }

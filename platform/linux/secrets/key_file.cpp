@@ -105,7 +105,7 @@ std::optional<SecretKey> load_or_create_key_file(const std::filesystem::path& fo
 }
 
 SecretKeyLoader secret_key_loader(EnvironmentLookup env) {
-  return [env]() -> SecretKeys {
+  return [env = std::move(env)]() -> SecretKeys {
     SecretKeys keys;
     auto folder = secret_key_folder(env);
     if (auto service_key = secret_service_key(env)) {
