@@ -1,0 +1,103 @@
+#include "setup/core/uninstall_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "setup/core/installer_constants.h"
+#include "setup/core/installer_folders.h"
+#include "setup/core/text.h"
+
+namespace zv::setup {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Only absolute folders are removed: a relative one would be resolved against
+// whatever the working directory happens to be.
+void remove_tree_if_present(const fs::path& folder) {
+  std::error_code ignored;
+  if (folder.is_absolute() && something_exists(folder)) fs::remove_all(folder, ignored);
+}
+
+// Either leaves the deletion of the running copy and of the folder for after the
+// installer has ended, or cleans up at once. Returns whether it was left.
+bool settle_running_program(const fs::path& folder, const fs::path& uninstaller,
+                            InstallerHost& host) {
+  std::optional<fs::path> program = host.running_program ? host.running_program() : std::nullopt;
+  if (program && is_inside_folder(*program, folder)) {
+    host.state.set_pending(PendingSelfDelete{*program, folder});
+    return true;
+  }
+  std::error_code ignored;
+  if (something_exists(uninstaller)) fs::remove(uninstaller, ignored);
+  // Removes the folder only when it is empty; a folder that holds anything stays.
+  if (fs::is_directory(folder, ignored)) fs::remove(folder, ignored);
+  return false;
+}
+
+}  // namespace
+
+Json UninstallResult::to_json() const {
+  Json result = Json::object();
+  result["removed_dir"] = removed_dir;
+  result["removed_user_data"] = removed_user_data;
+  result["scheduled_self_delete"] = scheduled_self_delete;
+  return result;
+}
+
+Result<UninstallResult> run_uninstall(const UninstallOptions& options, InstallerHost& host) {
+  std::string folder_text = trim_path_text(options.install_dir);
+  // An empty folder would resolve every name below against the working directory.
+  if (folder_text.empty()) return make_error("Install directory path cannot be empty.");
+  const fs::path folder(folder_text);
+  const fs::path program = folder / kProgramFileName;
+  const fs::path temporary = folder / kTemporaryProgramFileName;
+  const fs::path uninstaller = folder / kUninstallerFileName;
+  auto progress = [&](int percent, const char* stage, const std::string& detail) {
+    emit_progress(host.events, kUninstallProgressEvent, percent, stage, detail);
+  };
+
+  progress(12, "preparing", "");
+  host.pause(120ms);
+
+  progress(34, "removing_files", kProgramFileName);
+  if (something_exists(program)) {
+    std::error_code error;
+    fs::remove(program, error);
+    if (error) {
+      return make_error("Cannot remove '" + path_text(program) +
+                        "'. Please close Zelvorant Studio and try again. (" + error_text(error) +
+                        ")");
+    }
+  }
+  if (something_exists(temporary)) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+  }
+  host.pause(100ms);
+
+  progress(56, "removing_shortcuts", kShortcutFileName);
+  host.shortcuts.remove_all();
+  host.pause(100ms);
+
+  progress(74, "removing_registry", kDisplayName);
+  // A missing key is the normal case of an uninstall with nothing installed.
+  (void)host.registry.delete_tree(kUninstallKey);
+  host.pause(100ms);
+
+  if (options.remove_user_data) {
+    progress(88, "removing_data", "");
+    remove_tree_if_present(local_data_folder(host.environment));
+    for (const fs::path& shell_folder : shell_data_folders(host.environment)) {
+      remove_tree_if_present(shell_folder);
+    }
+    host.pause(100ms);
+  }
+
+  bool scheduled = settle_running_program(folder, uninstaller, host);
+  progress(100, "done", "");
+  return UninstallResult{folder_text, options.remove_user_data, scheduled};
+}
+
+}  // namespace zv::setup
