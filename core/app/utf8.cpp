@@ -5,43 +5,51 @@
 namespace zv {
 namespace {
 
-// The length of the well-formed sequence that starts at `i`, or 0.
-std::size_t sequence_length(std::string_view text, std::size_t i) {
-  auto c = static_cast<unsigned char>(text[i]);
-  if (c < 0x80) return 1;
-  std::size_t extra = 0;
-  std::uint32_t code = 0;
-  if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    code = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    code = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    code = c & 0x07;
+struct Sequence {
+  bool valid;
+  // Bytes taken: the whole sequence when valid, else its maximal well-formed
+  // prefix (at least one byte), which becomes one U+FFFD.
+  std::size_t length;
+};
+
+// Reads the sequence at `i` by the table of well-formed UTF-8 byte sequences:
+// the lead byte fixes the length and the range of the second byte.
+Sequence read_sequence(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return {true, 1};
+  std::size_t continuation = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuation = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuation = 2;
+    if (lead == 0xE0) low = 0xA0;   // No overlong forms.
+    if (lead == 0xED) high = 0x9F;  // No surrogates.
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuation = 3;
+    if (lead == 0xF0) low = 0x90;   // No overlong forms.
+    if (lead == 0xF4) high = 0x8F;  // Nothing past U+10FFFF.
   } else {
-    return 0;
+    return {false, 1};
   }
-  if (i + extra >= text.size()) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = code << 6 | (next & 0x3F);
+  for (std::size_t k = 1; k <= continuation; ++k) {
+    if (i + k >= text.size()) return {false, k};
+    unsigned char next = byte(k);
+    bool in_range = k == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+    if (!in_range) return {false, k};
   }
-  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-  static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kMinimum[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return extra + 1;
+  return {true, continuation + 1};
 }
 
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = sequence_length(text, i);
-    if (length == 0) return false;
-    i += length;
+    Sequence sequence = read_sequence(text, i);
+    if (!sequence.valid) return false;
+    i += sequence.length;
   }
   return true;
 }
@@ -50,14 +58,13 @@ std::string to_valid_utf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t length = sequence_length(bytes, i);
-    if (length == 0) {
-      text += "\xEF\xBF\xBD";
-      ++i;
+    Sequence sequence = read_sequence(bytes, i);
+    if (sequence.valid) {
+      text.append(bytes.substr(i, sequence.length));
     } else {
-      text.append(bytes.substr(i, length));
-      i += length;
+      text += "\xEF\xBF\xBD";
     }
+    i += sequence.length;
   }
   return text;
 }

@@ -19,6 +19,8 @@ TEST(Utf8, ValidityAndLossyDecoding) {
       {"\xC0\xAF", false, "\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", false, "\uFFFD\uFFFD\uFFFD"},  // surrogate
       {"\xD0", false, "\uFFFD"},                      // cut in the middle
+      {"\xE0\xA4", false, "\uFFFD"},                  // one replacement per maximal prefix
+      {"\xE0\xA4x\xF4\x90", false, "\uFFFDx\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;

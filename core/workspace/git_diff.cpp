@@ -1,0 +1,61 @@
+#include "core/workspace/git_diff.h"
+
+#include <filesystem>
+#include <limits>
+
+#include "core/app/utf8.h"
+#include "core/workspace/file_io.h"
+#include "core/workspace/git_runner.h"
+#include "core/workspace/text.h"
+
+namespace fs = std::filesystem;
+
+namespace zv {
+namespace {
+
+// The file as text when it is a readable regular file of valid UTF-8.
+std::optional<std::string> read_text_file(const fs::path& path) {
+  std::string bytes;
+  if (!read_small_file(path.native(), std::numeric_limits<std::uintmax_t>::max(), bytes)) {
+    return std::nullopt;
+  }
+  if (!is_valid_utf8(bytes)) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::string new_file_diff(std::string_view file, std::string_view text) {
+  std::vector<std::string_view> lines = text_lines(text);
+  std::string diff = "--- /dev/null\n+++ b/";
+  diff.append(file);
+  diff.append("\n@@ -0,0 +1,");
+  diff.append(std::to_string(lines.size()));
+  diff.append(" @@\n");
+  for (std::size_t i = 0; i < lines.size() && i < kNewFileDiffLineLimit; ++i) {
+    diff.push_back('+');
+    diff.append(lines[i]);
+    diff.push_back('\n');
+  }
+  return diff;
+}
+
+Result<Json> git_diff(const std::string& root, const std::optional<std::string>& file) {
+  std::vector<std::string> arguments = {"diff", "HEAD"};
+  bool one_file = file.has_value() && !is_blank(*file);
+  if (one_file) {
+    arguments.emplace_back("--");
+    arguments.push_back(*file);
+  }
+  auto run = run_git(root, std::move(arguments));
+  if (!run.ok()) return make_error("Ошибка git diff: " + run.error().message);
+  std::string text = to_valid_utf8(run->out.bytes);
+  if (file.has_value() && is_blank(text)) {
+    if (auto content = read_text_file(fs::path(root) / *file))
+      text = new_file_diff(*file, *content);
+  }
+  if (is_blank(text)) text = kNoChangesText;
+  return Json(std::move(text));
+}
+
+}  // namespace zv

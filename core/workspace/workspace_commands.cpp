@@ -1,0 +1,84 @@
+#include "core/workspace/workspace_commands.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/workspace/file_io.h"
+#include "core/workspace/file_tree.h"
+#include "core/workspace/git_diff.h"
+#include "core/workspace/git_status.h"
+#include "core/workspace/project_summary.h"
+#include "core/workspace/terminal.h"
+
+namespace zv {
+namespace {
+
+Result<Json> pick_folder(FolderDialog& dialog) {
+  std::optional<std::string> chosen;
+  try {
+    chosen = dialog.pick_folder();
+  } catch (const std::exception& e) {
+    // The dialog service lost the answer on its way back.
+    return make_error(std::string("Ошибка диалога выбора папки: ") + e.what());
+  }
+  if (!chosen) return Json(nullptr);
+  return Json(std::move(*chosen));
+}
+
+}  // namespace
+
+void register_workspace_commands(CommandTable& table, FolderDialog& dialog) {
+  table.add("get_project_summary", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string path, args.text("path"));
+    return Job([path = std::move(path)]() -> Result<Json> { return project_summary(path); });
+  });
+
+  table.add("pick_project_folder", RunsOn::worker, [&dialog](const Arguments&) -> Result<Job> {
+    return Job([&dialog] { return pick_folder(dialog); });
+  });
+
+  table.add("list_project_files", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string root, args.text("root"));
+    return Job([root = std::move(root)] { return list_project_files(root); });
+  });
+
+  table.add("read_project_file", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string path, args.text("path"));
+    return Job([path = std::move(path)]() -> Result<Json> {
+      ZV_TRY(std::string text, read_project_file(path));
+      return Json(std::move(text));
+    });
+  });
+
+  table.add("write_project_file", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string path, args.text("path"));
+    ZV_TRY(std::string content, args.text("content"));
+    return Job([path = std::move(path), content = std::move(content)]() -> Result<Json> {
+      ZV_CHECK(write_project_file(path, content));
+      return Json(nullptr);
+    });
+  });
+
+  table.add("get_git_status", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string root, args.text("root"));
+    return Job([root = std::move(root)] { return git_status(root); });
+  });
+
+  table.add("get_git_diff", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string root, args.text("root"));
+    ZV_TRY(std::optional<std::string> file, args.optional_text("filePath"));
+    return Job([root = std::move(root), file = std::move(file)] { return git_diff(root, file); });
+  });
+
+  table.add("run_terminal_command", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string root, args.text("root"));
+    ZV_TRY(std::string command, args.text("command"));
+    return Job([root = std::move(root), command = std::move(command)] {
+      return run_terminal_command(root, command);
+    });
+  });
+}
+
+}  // namespace zv

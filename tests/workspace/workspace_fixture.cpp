@@ -1,0 +1,82 @@
+#include "tests/workspace/workspace_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "core/workspace/workspace_commands.h"
+#include "platform/linux/process/child_process.h"
+
+namespace zv::testing {
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::string bytes;
+  char buffer[65536];
+  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(stream.gcount()));
+  }
+  return bytes;
+}
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+std::string git(const std::filesystem::path& repo, std::vector<std::string> arguments) {
+  ChildCommand command;
+  command.program = "git";
+  command.arguments = {"-c", "commit.gpgsign=false", "-c", "core.autocrlf=false"};
+  command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+  command.working_directory = repo.native();
+  command.environment = {{"GIT_AUTHOR_NAME", "Test"},
+                         {"GIT_AUTHOR_EMAIL", "test@example.invalid"},
+                         {"GIT_COMMITTER_NAME", "Test"},
+                         {"GIT_COMMITTER_EMAIL", "test@example.invalid"}};
+  auto run = run_child(command);
+  if (!run.ok()) {
+    ADD_FAILURE() << "git could not start: " << run.error().message;
+    return {};
+  }
+  EXPECT_EQ(run->exit_code, 0) << "git failed: " << run->err.bytes;
+  return run->out.bytes;
+}
+
+void init_repo(const std::filesystem::path& repo) {
+  std::filesystem::create_directories(repo);
+  git(repo, {"init", "-q", "-b", "main"});
+}
+
+void commit_all(const std::filesystem::path& repo, const std::string& message) {
+  git(repo, {"add", "-A"});
+  git(repo, {"commit", "-q", "-m", message});
+}
+
+std::optional<std::string> FakeFolderDialog::pick_folder() {
+  ++calls;
+  switch (answer) {
+    case Answer::chosen:
+      return folder;
+    case Answer::cancelled:
+      return std::nullopt;
+    case Answer::lost:
+      break;
+  }
+  throw std::runtime_error("the dialog closed without an answer");
+}
+
+WorkspaceHarness::WorkspaceHarness() {
+  register_workspace_commands(table, dialog);
+}
+
+}  // namespace zv::testing
