@@ -1,16 +1,124 @@
-// Placeholder entry point until the window shell lands: runs the store start-up.
+// The studio's start-up: open the local store (or end with its fatal text and
+// no window), create the shell services, fill the command table, then run the
+// window, or the loopback transport with --serve or when no display is there.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
+#include "core/app/command_table.h"
+#include "core/app/data_folder.h"
+#include "core/app/dispatcher.h"
 #include "core/app/environment.h"
+#include "core/app/log.h"
 #include "core/app/startup.h"
+#include "core/app/studio_commands.h"
+#include "core/app/worker_pool.h"
+#include "core/auth/browser_auth_store.h"
 #include "core/store/local_store.h"
+#include "core/transport/event_hub.h"
+#include "core/transport/loopback_server.h"
+#include "core/transport/studio_assets.h"
+#include "platform/linux/shell/display.h"
+#include "platform/linux/shell/gtk_folder_dialog.h"
+#include "platform/linux/shell/serve_loop.h"
+#include "platform/linux/shell/studio_window.h"
+#include "platform/linux/shell/xdg_url_opener.h"
 
-int main() {
-  auto store = zv::open_studio_store(zv::process_environment());
-  if (!store.ok()) {
-    std::fprintf(stderr, "%s\n", zv::store_fatal_text(store.error()).c_str());
-    return 1;
+namespace {
+
+enum class Transport { window, loopback };
+
+[[noreturn]] void die(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::exit(1);
+}
+
+bool has_flag(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) return true;
   }
-  // Test hook: stop once the store is open, before any window.
+  return false;
+}
+
+// Over loopback HTTP there is no window to bring forward.
+class NoWindow final : public zv::WindowActivator {
+ public:
+  void bring_to_front() override {}
+};
+
+zv::Status serve(zv::StudioContext& context, zv::platform::GtkFolderDialog& folder_dialog,
+                 zv::EventHub& events, zv::platform::DisplayState display) {
+  zv::CommandTable table;
+  zv::register_studio_commands(table, context);
+  zv::WorkerPool pool;
+  zv::Dispatcher dispatcher(table, pool);
+  ZV_TRY(auto server, zv::LoopbackServer::create(dispatcher, zv::studio_ui_assets(), events));
+  // The address carries the token: it goes to the user on standard output,
+  // never to the log.
+  std::printf("Zelvorant Studio is serving its interface. Open this address in a browser:\n%s\n",
+              server->address().c_str());
+  std::fflush(stdout);
+  zv::log_info("loopback transport listening on 127.0.0.1:" + std::to_string(server->port()));
+  zv::Status status = zv::platform::run_loopback(*server, display);
+  // A worker waiting on a dialog would otherwise hold the pool open forever.
+  folder_dialog.shutdown();
+  return status;
+}
+
+zv::Status run_window(zv::StudioContext& context, zv::platform::GtkFolderDialog& folder_dialog,
+                      zv::platform::StudioWindow& window) {
+  zv::CommandTable table;
+  zv::register_studio_commands(table, context);
+  zv::WorkerPool pool;
+  zv::Dispatcher dispatcher(table, pool);
+  zv::Status status = window.run(dispatcher, zv::studio_ui_assets());
+  folder_dialog.shutdown();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto store = zv::open_studio_store(zv::process_environment());
+  if (!store.ok()) die(zv::store_fatal_text(store.error()));
+  zv::BrowserAuthStore auth_store;
+  if (zv::is_usable_env_value(zv::process_environment()("ZELVORANT_EXIT_AFTER_STARTUP"))) {
+    // Test hook: start-up without any window or server.
+    return 0;
+  }
+
+  bool display = zv::platform::open_display(argc, argv);
+  Transport transport = has_flag(argc, argv, "--serve") ? Transport::loopback : Transport::window;
+  if (transport == Transport::window && !display) {
+    zv::log_warning(
+        "no display is available for the window; serving the interface over loopback HTTP "
+        "instead (the same as --serve)");
+    transport = Transport::loopback;
+  }
+
+  zv::platform::XdgUrlOpener opener;
+  zv::platform::GtkFolderDialog folder_dialog(
+      display ? zv::platform::GtkFolderDialog::Display::available
+              : zv::platform::GtkFolderDialog::Display::unavailable);
+  zv::Status status = zv::success();
+  if (transport == Transport::loopback) {
+    zv::EventHub events;
+    NoWindow no_window;
+    zv::StudioContext context{**store, auth_store, folder_dialog, opener, events, no_window};
+    status = serve(context, folder_dialog, events,
+                   display ? zv::platform::DisplayState::open : zv::platform::DisplayState::none);
+    // Callback servers call the events and the window: end them while both exist.
+    auth_store.shutdown();
+  } else {
+    zv::platform::StudioWindow window(opener);
+    folder_dialog.set_parent(&window);
+    zv::StudioContext context{**store, auth_store, folder_dialog, opener, window, window};
+    status = run_window(context, folder_dialog, window);
+    auth_store.shutdown();
+    folder_dialog.set_parent(nullptr);
+  }
+  if (!status.ok()) die(zv::shell_fatal_text(status.error().message));
   return 0;
 }

@@ -1,13 +1,17 @@
 #include "core/app/studio_commands.h"
 
 #include "core/app/system_info.h"
+#include "core/auth/auth_commands.h"
 #include "core/store/store_commands.h"
+#include "core/workspace/workspace_commands.h"
 
 namespace zv {
 
 void register_studio_commands(CommandTable& table, StudioContext& context) {
   register_system_commands(table, process_system_info_sources());
   register_store_commands(table, context.store);
+  register_workspace_commands(table, context.folder_dialog);
+  register_auth_commands(table, context.auth, context.url_opener, context.events, context.window);
 }
 
 }  // namespace zv

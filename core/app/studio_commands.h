@@ -6,11 +6,13 @@
 namespace zv {
 
 class LocalStore;
+class BrowserAuthStore;
 
 // What the studio's commands need from the process: its managed state and the
 // shell services. Owned by start-up; outlives the command table.
 struct StudioContext {
   LocalStore& store;
+  BrowserAuthStore& auth;
   FolderDialog& folder_dialog;
   UrlOpener& url_opener;
   EventSink& events;

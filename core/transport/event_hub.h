@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/services.h"
+
+namespace zv {
+
+// Fans the core's events out to the pages listening over loopback HTTP. Each
+// listening connection holds one subscription; an event emitted while nobody
+// listens is dropped, as in the window.
+class EventHub final : public EventSink {
+ public:
+  class Subscription {
+   public:
+    // The next encoded event, or nullopt when the wait timed out or the
+    // subscription was closed (see closed()).
+    std::optional<std::string> next(std::chrono::milliseconds timeout);
+    bool closed() const;
+
+   private:
+    friend class EventHub;
+    void push(const std::string& message);
+    void close();
+
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::string> queue_;
+    bool closed_ = false;
+  };
+
+  // A listener that stops reading is cut off after this many unread events
+  // rather than letting its queue grow without end; its page reconnects.
+  static constexpr std::size_t kMaxQueued = 1024;
+
+  std::shared_ptr<Subscription> subscribe();
+  void emit(std::string_view event, const Json& payload) override;
+  // Ends every subscription (server shutdown).
+  void close_all();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<Subscription>> subscriptions_;
+  bool closed_ = false;
+};
+
+}  // namespace zv

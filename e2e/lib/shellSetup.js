@@ -1,0 +1,65 @@
+// Shared set-up of the shell's end-to-end tests: the studio over its loopback
+// transport, the gateway double in-process, and a signed-in account whose
+// token is stored in the core the way a sign-in stores it.
+import { startGatewayDouble } from "../../tools/gateway-double.mjs";
+import { launchBrowser, startServe } from "./studio.js";
+
+export const ACCOUNT = {
+  name: "Анна Петрова",
+  email: "anna@example.test",
+  password: "secret-1",
+};
+
+export async function signIn(gateway) {
+  const response = await fetch(`${gateway.url}/v1/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email: ACCOUNT.email, password: ACCOUNT.password }),
+  });
+  return (await response.json()).token;
+}
+
+/** Calls one core command from the page, through the page's own bridge. */
+export function invoke(page, name, args = {}) {
+  return page.evaluate(
+    ([n, a]) => window.__ZELVORANT__.invoke(n, a),
+    [name, args],
+  );
+}
+
+/**
+ * Starts everything and opens the studio with a stored gateway address and
+ * token; `seed(page)` may store more before the interface boots for real.
+ */
+export async function startShell({ seed } = {}) {
+  const gateway = await startGatewayDouble({
+    sitePort: null,
+    accounts: [ACCOUNT],
+  });
+  const studio = await startServe();
+  const browser = await launchBrowser();
+  const page = await browser.context.newPage();
+  await page.goto(studio.address);
+  // No Ollama on this machine is asked anything.
+  await page.evaluate(() =>
+    localStorage.setItem("zv_ollama_url", "http://127.0.0.1:9"),
+  );
+  await invoke(page, "local_set_kv", {
+    key: "gateway_url",
+    value: gateway.url,
+  });
+  await invoke(page, "local_set_kv", {
+    key: "auth_token",
+    value: await signIn(gateway),
+  });
+  if (seed) await seed(page);
+  await page.reload();
+  await page.getByTestId("titlebar").waitFor();
+  await page.getByTestId("splash").waitFor({ state: "detached" });
+  const close = async () => {
+    await browser.close();
+    await studio.stop();
+    await gateway.close();
+  };
+  return { gateway, studio, browser, page, close };
+}

@@ -1,0 +1,84 @@
+// Starts the studio's loopback transport and Debian's Chromium for the tests.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+
+export const buildDir = process.env.ZV_BUILD_DIR ?? join(import.meta.dirname, "..", "..", "build");
+export const studioBinary = join(buildDir, "zelvorant-studio");
+
+/** A fresh temporary folder, removed by the returned function. */
+export function tempFolder(prefix) {
+  const path = mkdtempSync(join(tmpdir(), prefix));
+  return { path, remove: () => rmSync(path, { recursive: true, force: true }) };
+}
+
+/**
+ * Runs `zelvorant-studio --serve` with its data in a temporary folder and
+ * resolves once it printed the address to open.
+ */
+export async function startServe(extraEnv = {}) {
+  const data = tempFolder("zv-e2e-data-");
+  const child = spawn(studioBinary, ["--serve"], {
+    env: {
+      PATH: process.env.PATH,
+      HOME: data.path,
+      APPDATA: join(data.path, "roaming"),
+      XDG_CONFIG_HOME: join(data.path, "config"),
+      XDG_DATA_HOME: join(data.path, "share"),
+      XDG_CACHE_HOME: join(data.path, "cache"),
+      ...extraEnv,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let stdout = "";
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no address printed:\n${stderr}`)), 15000);
+    child.stdout.on("data", (chunk) => {
+      stdout += chunk;
+      const match = /http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/.exec(stdout);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[0]);
+      }
+    });
+    child.on("exit", (code) => reject(new Error(`studio exited with ${code}:\n${stderr}`)));
+  });
+  const stop = async () => {
+    if (child.exitCode === null) {
+      const exited = new Promise((resolve) => child.on("exit", resolve));
+      child.kill("SIGTERM");
+      await exited;
+    }
+    data.remove();
+  };
+  return { address, origin: new URL(address).origin, dataDir: data.path, stop, stderr: () => stderr };
+}
+
+/** Debian's Chromium, headless, with a fresh profile; never a downloaded browser. */
+export async function launchBrowser() {
+  const profile = tempFolder("zv-e2e-profile-");
+  const context = await chromium.launchPersistentContext(profile.path, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      profile.remove();
+    },
+  };
+}

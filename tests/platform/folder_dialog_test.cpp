@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "platform/linux/shell/gtk_folder_dialog.h"
+
+namespace zv::platform {
+namespace {
+
+class FolderDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { unsetenv(kFolderDialogTestHook); }
+};
+
+TEST_F(FolderDialogTest, TheTestHookAnswersWithoutAPerson) {
+  GtkFolderDialog dialog(GtkFolderDialog::Display::available);
+  setenv(kFolderDialogTestHook, "/home/ann/Проекты/app", 1);
+  EXPECT_EQ(dialog.pick_folder(), "/home/ann/Проекты/app");
+  setenv(kFolderDialogTestHook, "", 1);
+  EXPECT_EQ(dialog.pick_folder(), std::nullopt);
+}
+
+TEST_F(FolderDialogTest, WithoutADisplayTheDialogCountsAsCancelled) {
+  GtkFolderDialog dialog(GtkFolderDialog::Display::unavailable);
+  EXPECT_EQ(dialog.pick_folder(), std::nullopt);
+}
+
+TEST_F(FolderDialogTest, AfterShutdownNothingWaits) {
+  GtkFolderDialog dialog(GtkFolderDialog::Display::available);
+  dialog.shutdown();
+  EXPECT_EQ(dialog.pick_folder(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zv::platform

@@ -1,0 +1,32 @@
+import { useEffect, useState } from "react";
+
+import { I18nProvider, useI18n } from "./i18n";
+import { AppStore, AppStoreProvider, Shell, useAppState } from "./shell";
+import { applyTheme } from "./theme";
+
+/** Keeps the document root's palette and language attributes in step with the state. */
+function DocumentAttributes() {
+  const theme = useAppState((state) => state.theme);
+  const { locale } = useI18n();
+  useEffect(() => {
+    applyTheme(theme);
+  }, [theme]);
+  useEffect(() => {
+    document.documentElement.lang = locale;
+  }, [locale]);
+  return null;
+}
+
+/** The interface's root: boots the application state and renders the shell. */
+export function App({ store: given }: { store?: AppStore }) {
+  const [store] = useState(() => given ?? new AppStore());
+  useEffect(() => store.start(), [store]);
+  return (
+    <I18nProvider>
+      <AppStoreProvider store={store}>
+        <DocumentAttributes />
+        <Shell />
+      </AppStoreProvider>
+    </I18nProvider>
+  );
+}

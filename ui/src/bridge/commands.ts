@@ -1,0 +1,148 @@
+/**
+ * One thin wrapper per core command. Each builds the argument object with the
+ * member names the core expects and resolves with the core's result unchanged;
+ * outside the native shell each resolves with a fixed fallback instead, so the
+ * interface still boots in a plain browser. Wrappers do not catch errors
+ * (except cancelBrowserAuth): callers decide.
+ */
+import { openBrowserTab } from "./browserTab";
+import { browserSystemInfo, emptyGitStatus, terminalUnavailableResult } from "./fallbacks";
+import { invokeCommand } from "./invoke";
+import { isNativeShell } from "./nativeBridge";
+import { DEFAULT_SITE_URL } from "./site";
+import type {
+  AuthSessionInfo,
+  BootstrapSnapshot,
+  BrowserAuthMode,
+  BrowserAuthResult,
+  CommandArgs,
+  CommandName,
+  CommandResult,
+  FileNode,
+  GitStatus,
+  LocalMessageRecord,
+  LocalProjectRecord,
+  LocalSessionRecord,
+  ProjectSummary,
+  SystemInfo,
+  TerminalResult,
+} from "./types";
+
+function call<N extends CommandName, F>(
+  name: N,
+  args: CommandArgs<N>,
+  fallback: () => F,
+): Promise<CommandResult<N> | F> {
+  if (!isNativeShell()) return Promise.resolve(fallback());
+  return invokeCommand(name, args);
+}
+
+/** A command whose result the interface does not use: resolves without a value. */
+async function run<N extends CommandName>(name: N, args: CommandArgs<N>): Promise<void> {
+  if (!isNativeShell()) return;
+  await invokeCommand(name, args);
+}
+
+export function localBootstrap(): Promise<BootstrapSnapshot | null> {
+  return call("local_bootstrap", {}, () => null);
+}
+
+export function localUpsertProject(
+  project: LocalProjectRecord,
+): Promise<LocalProjectRecord | null> {
+  return call("local_upsert_project", { project }, () => null);
+}
+
+export function localRemoveProject(path: string): Promise<void> {
+  return run("local_remove_project", { path });
+}
+
+export function localUpsertSession(session: LocalSessionRecord): Promise<void> {
+  return run("local_upsert_session", { session });
+}
+
+export function localDeleteSession(id: string): Promise<void> {
+  return run("local_delete_session", { id });
+}
+
+export function localTogglePinSession(id: string): Promise<boolean> {
+  return call("local_toggle_pin_session", { id }, () => false);
+}
+
+export function localGetMessages(sessionId: string): Promise<LocalMessageRecord[]> {
+  return call("local_get_messages", { sessionId }, (): LocalMessageRecord[] => []);
+}
+
+export function localSaveMessage(message: LocalMessageRecord): Promise<void> {
+  return run("local_save_message", { message });
+}
+
+export function localSetKv(key: string, value: string): Promise<void> {
+  return run("local_set_kv", { key, value });
+}
+
+export function getProjectSummary(path: string): Promise<ProjectSummary | null> {
+  return call("get_project_summary", { path }, () => null);
+}
+
+export function pickProjectFolder(): Promise<string | null> {
+  return call("pick_project_folder", {}, () => null);
+}
+
+export function listProjectFiles(root: string): Promise<FileNode[]> {
+  return call("list_project_files", { root }, (): FileNode[] => []);
+}
+
+export function readProjectFile(path: string): Promise<string> {
+  return call("read_project_file", { path }, () => "");
+}
+
+export function writeProjectFile(path: string, content: string): Promise<void> {
+  return run("write_project_file", { path, content });
+}
+
+export function getGitStatus(root: string): Promise<GitStatus> {
+  return call("get_git_status", { root }, emptyGitStatus);
+}
+
+/** The diff of one file, or of the whole folder when filePath is null. */
+export function getGitDiff(root: string, filePath: string | null): Promise<string> {
+  return call("get_git_diff", { root, filePath }, () => "");
+}
+
+export function runTerminalCommand(root: string, command: string): Promise<TerminalResult> {
+  return call("run_terminal_command", { root, command }, terminalUnavailableResult);
+}
+
+export function getSystemInfo(): Promise<SystemInfo> {
+  return call("get_system_info", {}, browserSystemInfo);
+}
+
+/**
+ * Starts a browser sign-in in the core. Outside the native shell it opens the
+ * site's login or register page in a new tab and resolves with null.
+ */
+export function startBrowserAuth(
+  mode: BrowserAuthMode,
+  siteUrl: string = DEFAULT_SITE_URL,
+): Promise<AuthSessionInfo | null> {
+  if (!isNativeShell()) {
+    const base = siteUrl.endsWith("/") ? siteUrl.slice(0, -1) : siteUrl;
+    openBrowserTab(`${base}${mode === "register" ? "/register" : "/login"}`);
+    return Promise.resolve(null);
+  }
+  return invokeCommand("start_browser_auth", { mode, siteUrl });
+}
+
+export function pollBrowserAuth(state: string): Promise<BrowserAuthResult | null> {
+  return call("poll_browser_auth", { state }, () => null);
+}
+
+/** Cancels a running browser sign-in; a failure is swallowed. */
+export async function cancelBrowserAuth(): Promise<void> {
+  try {
+    await run("cancel_browser_auth", {});
+  } catch {
+    // Nothing to undo: the sign-in screen goes back to its first state anyway.
+  }
+}

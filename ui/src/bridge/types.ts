@@ -1,0 +1,149 @@
+/**
+ * Argument and result shapes of the core's commands. Records keep the core's
+ * snake-case member names; argument names are lower camel case.
+ */
+
+export interface LocalProjectRecord {
+  path: string;
+  name: string;
+  stack: string;
+  git_branch: string;
+  file_count: number;
+  memory_notes: string;
+  last_opened_at: number;
+}
+
+export interface LocalSessionRecord {
+  id: string;
+  title: string;
+  project_path: string | null;
+  project_name: string | null;
+  model_id: string;
+  reasoning_effort: string;
+  freedom: string;
+  pinned: boolean;
+  plan_json: string;
+  created_at: number;
+  updated_at: number;
+  message_count: number;
+}
+
+export interface LocalMessageRecord {
+  id: string;
+  session_id: string;
+  role: string;
+  content: string;
+  model_id: string | null;
+  reasoning_effort: string | null;
+  route_meta_json: string | null;
+  error: string | null;
+  created_at: number;
+}
+
+export interface BootstrapStats {
+  project_count: number;
+  session_count: number;
+  message_count: number;
+  db_size_bytes: number;
+}
+
+export interface BootstrapSnapshot {
+  db_path: string;
+  stats: BootstrapStats;
+  projects: LocalProjectRecord[];
+  sessions: LocalSessionRecord[];
+  kv: Record<string, string>;
+}
+
+export interface ProjectSummary {
+  path: string;
+  name: string;
+  exists: boolean;
+  git_branch: string;
+  file_count: number;
+  stack: string;
+}
+
+export interface FileNode {
+  name: string;
+  path: string;
+  rel_path: string;
+  is_dir: boolean;
+  size: number;
+  children: FileNode[];
+}
+
+export interface GitFileChange {
+  path: string;
+  status: string;
+  added: number;
+  deleted: number;
+}
+
+export interface GitStatus {
+  is_repo: boolean;
+  branch: string;
+  files: GitFileChange[];
+  total_added: number;
+  total_deleted: number;
+}
+
+export interface TerminalResult {
+  stdout: string;
+  stderr: string;
+  exit_code: number;
+  duration_ms: number;
+}
+
+export interface SystemInfo {
+  os: string;
+  arch: string;
+  username: string;
+  hostname: string;
+  home_dir: string;
+}
+
+export type BrowserAuthMode = "login" | "register";
+
+export interface AuthSessionInfo {
+  url: string;
+  state: string;
+  port: number;
+}
+
+export interface BrowserAuthResult {
+  state: string;
+  token: string;
+  name: string;
+}
+
+type NoArguments = Record<string, never>;
+
+/** Every command the interface calls: its argument object and its result. */
+export interface CommandSignatures {
+  local_bootstrap: { args: NoArguments; result: BootstrapSnapshot };
+  local_upsert_project: { args: { project: LocalProjectRecord }; result: LocalProjectRecord };
+  local_remove_project: { args: { path: string }; result: null };
+  local_upsert_session: { args: { session: LocalSessionRecord }; result: null };
+  local_delete_session: { args: { id: string }; result: null };
+  local_toggle_pin_session: { args: { id: string }; result: boolean };
+  local_get_messages: { args: { sessionId: string }; result: LocalMessageRecord[] };
+  local_save_message: { args: { message: LocalMessageRecord }; result: null };
+  local_set_kv: { args: { key: string; value: string }; result: null };
+  get_project_summary: { args: { path: string }; result: ProjectSummary };
+  pick_project_folder: { args: NoArguments; result: string | null };
+  list_project_files: { args: { root: string }; result: FileNode[] };
+  read_project_file: { args: { path: string }; result: string };
+  write_project_file: { args: { path: string; content: string }; result: null };
+  get_git_status: { args: { root: string }; result: GitStatus };
+  get_git_diff: { args: { root: string; filePath: string | null }; result: string };
+  run_terminal_command: { args: { root: string; command: string }; result: TerminalResult };
+  get_system_info: { args: NoArguments; result: SystemInfo };
+  start_browser_auth: { args: { mode: BrowserAuthMode; siteUrl: string }; result: AuthSessionInfo };
+  poll_browser_auth: { args: { state: string }; result: BrowserAuthResult | null };
+  cancel_browser_auth: { args: NoArguments; result: null };
+}
+
+export type CommandName = keyof CommandSignatures;
+export type CommandArgs<N extends CommandName> = CommandSignatures[N]["args"];
+export type CommandResult<N extends CommandName> = CommandSignatures[N]["result"];

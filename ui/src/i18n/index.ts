@@ -1,0 +1,13 @@
+export { Flag } from "./Flag";
+export { I18nProvider, useI18n, type I18n } from "./I18nProvider";
+export { LanguagePicker, type LanguagePickerProps } from "./LanguagePicker";
+export {
+  DEFAULT_LOCALE,
+  LOCALES,
+  LOCALE_STORAGE_KEY,
+  isLocale,
+  readStoredLocale,
+  type Locale,
+} from "./locales";
+export { LocaleState, getLocale, localeState, setLocale, translate } from "./localeState";
+export { LOCALE_TABLE, translateIn, type TextKey } from "./translate";

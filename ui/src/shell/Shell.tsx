@@ -1,0 +1,83 @@
+import { SignInDialog, SignInScreen } from "../views/account";
+import { SettingsScreen } from "../views/settings";
+import { Grain } from "../theme";
+import { useAppState, useAppStore } from "./AppStoreContext";
+import { Notice } from "./Notice";
+import { DeckPlaceholder, IdePlaceholder, StartScreenPlaceholder } from "./Placeholders";
+import { Splash } from "./Splash";
+import { TitleBar } from "./TitleBar";
+import { useShortcuts } from "./useShortcuts";
+import "./shell.css";
+
+function MainArea() {
+  const screen = useAppState((state) => state.screen);
+  const mode = useAppState((state) => state.workspaceMode);
+  if (screen === "settings") return <SettingsScreen />;
+  if (screen === "home") return <StartScreenPlaceholder />;
+  return mode === "vibe" ? <DeckPlaceholder /> : <IdePlaceholder />;
+}
+
+/** The shell: grain, splash while booting, and once signed in the title bar over the main area. */
+function ShellFrame() {
+  const store = useAppStore();
+  const booting = useAppState((state) => state.booting);
+  const authenticated = useAppState((state) => state.authenticated);
+  const authDialogOpen = useAppState((state) => state.authDialogOpen);
+  const gatewayUrl = useAppState((state) => state.gatewayUrl);
+  const gatewayOnline = useAppState((state) => state.gatewayOnline);
+  const systemInfo = useAppState((state) => state.systemInfo);
+  useShortcuts(store);
+  return (
+    <div className="zv-shell" data-testid="shell">
+      {authenticated && (
+        <>
+          <TitleBar />
+          <main className="zv-main">
+            <MainArea />
+          </main>
+        </>
+      )}
+      {authDialogOpen && (
+        <SignInDialog
+          gatewayUrl={gatewayUrl}
+          gatewayOnline={gatewayOnline}
+          systemInfo={systemInfo}
+          onClose={() => {
+            store.setAuthDialogOpen(false);
+          }}
+          completeSignIn={store.completeSignIn}
+        />
+      )}
+      <Notice />
+      <Splash visible={booting} />
+      <Grain />
+    </div>
+  );
+}
+
+/** What fills the window: the sign-in screen for nobody signed in after boot, else the shell. */
+export function Shell() {
+  const store = useAppStore();
+  const booting = useAppState((state) => state.booting);
+  const authenticated = useAppState((state) => state.authenticated);
+  const gatewayUrl = useAppState((state) => state.gatewayUrl);
+  const gatewayOnline = useAppState((state) => state.gatewayOnline);
+  const systemInfo = useAppState((state) => state.systemInfo);
+  const theme = useAppState((state) => state.theme);
+  if (!booting && !authenticated) {
+    return (
+      <>
+        <SignInScreen
+          gatewayUrl={gatewayUrl}
+          gatewayOnline={gatewayOnline}
+          systemInfo={systemInfo}
+          theme={theme}
+          onToggleTheme={store.toggleTheme}
+          completeSignIn={store.completeSignIn}
+        />
+        <Notice />
+      </>
+    );
+  }
+  return <ShellFrame />;
+}

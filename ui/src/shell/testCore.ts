@@ -1,0 +1,146 @@
+// A core for the shell's tests: the bridge answers from an in-memory store,
+// the way the native core would, and records every call.
+import { installTestBridge, type RecordedCall } from "../bridge/testBridge";
+import type {
+  BootstrapSnapshot,
+  LocalProjectRecord,
+  LocalSessionRecord,
+  ProjectSummary,
+  SystemInfo,
+} from "../bridge";
+import { emptyGitStatus } from "../bridge";
+import { CLOSED_PORT_URL } from "../gateway/testChunks";
+import type { AppState } from "./appState";
+import type { AppStore } from "./appStore";
+
+export const TEST_SYSTEM_INFO: SystemInfo = {
+  os: "linux",
+  arch: "x86_64",
+  username: "tester",
+  hostname: "test-host",
+  home_dir: "/home/tester",
+};
+
+export interface TestCoreOptions {
+  kv?: Record<string, string>;
+  projects?: LocalProjectRecord[];
+  sessions?: LocalSessionRecord[];
+  /** Summary per path; a path without one answers as a folder that does not exist. */
+  summaries?: Record<string, Partial<ProjectSummary>>;
+  /** What pick_project_folder answers: a path, null (cancelled) or an Error-like rejection. */
+  picked?: () => Promise<string | null>;
+  /** Commands that fail with the core's plain text. */
+  failing?: string[];
+}
+
+export function project(path: string, name: string, extra: Partial<LocalProjectRecord> = {}) {
+  return {
+    path,
+    name,
+    stack: "",
+    git_branch: "",
+    file_count: 0,
+    memory_notes: "",
+    last_opened_at: 1_700_000_000_000,
+    ...extra,
+  } satisfies LocalProjectRecord;
+}
+
+export function storedSession(id: string, extra: Partial<LocalSessionRecord> = {}) {
+  return {
+    id,
+    title: `Сессия ${id}`,
+    project_path: null,
+    project_name: null,
+    model_id: "auto",
+    reasoning_effort: "auto",
+    freedom: "ask",
+    pinned: false,
+    plan_json: "[]",
+    created_at: 1_700_000_000_000,
+    updated_at: 1_700_000_000_000,
+    message_count: 0,
+    ...extra,
+  } satisfies LocalSessionRecord;
+}
+
+export function installTestCore(options: TestCoreOptions = {}) {
+  const kv: Record<string, string> = { ...(options.kv ?? {}) };
+  const answer = (call: RecordedCall): Promise<unknown> => {
+    if (options.failing?.includes(call.name)) return Promise.reject(`Ошибка: ${call.name}`);
+    switch (call.name) {
+      case "get_system_info":
+        return Promise.resolve(TEST_SYSTEM_INFO);
+      case "local_bootstrap": {
+        const snapshot: BootstrapSnapshot = {
+          db_path: "/tmp/zelvorant-studio.db",
+          stats: { project_count: 0, session_count: 0, message_count: 0, db_size_bytes: 0 },
+          projects: options.projects ?? [],
+          sessions: options.sessions ?? [],
+          kv: { ...kv },
+        };
+        return Promise.resolve(snapshot);
+      }
+      case "local_set_kv": {
+        const { key, value } = call.args as { key: string; value: string };
+        kv[key] = value;
+        return Promise.resolve(null);
+      }
+      case "get_project_summary": {
+        const path = (call.args as { path: string }).path;
+        const summary = options.summaries?.[path];
+        return Promise.resolve({
+          path,
+          name: "",
+          exists: summary !== undefined,
+          git_branch: "",
+          file_count: 0,
+          stack: "",
+          ...summary,
+        } satisfies ProjectSummary);
+      }
+      case "pick_project_folder":
+        return options.picked ? options.picked() : Promise.resolve(null);
+      case "list_project_files":
+        return Promise.resolve([]);
+      case "get_git_status":
+        return Promise.resolve(emptyGitStatus());
+      default:
+        return Promise.resolve(null);
+    }
+  };
+  const bridge = installTestBridge(answer);
+  const callsOf = (name: string) => bridge.calls.filter((call) => call.name === name);
+  return { ...bridge, kv, callsOf };
+}
+
+/** Keeps the shell from probing a real Ollama on this machine. */
+export function pointOllamaNowhere(): void {
+  localStorage.setItem("zv_ollama_url", CLOSED_PORT_URL);
+}
+
+/** Resolves once the state satisfies the predicate. */
+export function stateReaches(
+  store: AppStore,
+  predicate: (state: AppState) => boolean,
+): Promise<AppState> {
+  return new Promise((resolve) => {
+    if (predicate(store.getState())) {
+      resolve(store.getState());
+      return;
+    }
+    const stop = store.subscribe(() => {
+      if (predicate(store.getState())) {
+        stop();
+        resolve(store.getState());
+      }
+    });
+  });
+}
+
+/** Lets pending promise callbacks and I/O run. */
+export function settle(ms = 20): Promise<void> {
+  return new Promise((resolve) => {
+    setTimeout(resolve, ms);
+  });
+}

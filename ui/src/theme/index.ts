@@ -1,0 +1,7 @@
+import "./fonts";
+import "./typefaces.css";
+import "./palettes.css";
+import "./grain.css";
+
+export { Grain } from "./Grain";
+export { applyTheme, parseTheme, type Theme } from "./theme";
