@@ -3,10 +3,11 @@
 // window, or the loopback transport with --serve or when no display is there.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/app/command_line.h"
 #include "core/app/command_table.h"
 #include "core/app/data_folder.h"
 #include "core/app/dispatcher.h"
@@ -35,13 +36,6 @@ enum class Transport { window, loopback };
   std::exit(1);
 }
 
-bool has_flag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) return true;
-  }
-  return false;
-}
-
 // Over loopback HTTP there is no window to bring forward.
 class NoWindow final : public zv::WindowActivator {
  public:
@@ -49,12 +43,12 @@ class NoWindow final : public zv::WindowActivator {
 };
 
 zv::Status serve(zv::StudioContext& context, zv::platform::GtkFolderDialog& folder_dialog,
-                 zv::EventHub& events, zv::platform::DisplayState display) {
+                 zv::EventHub& events, zv::platform::DisplayState display, int port) {
   zv::CommandTable table;
   zv::register_studio_commands(table, context);
   zv::WorkerPool pool;
   zv::Dispatcher dispatcher(table, pool);
-  ZV_TRY(auto server, zv::LoopbackServer::create(dispatcher, zv::studio_ui_assets(), events));
+  ZV_TRY(auto server, zv::LoopbackServer::create(dispatcher, zv::studio_ui_assets(), events, port));
   // The address carries the token: it goes to the user on standard output,
   // never to the log.
   std::printf("Zelvorant Studio is serving its interface. Open this address in a browser:\n%s\n",
@@ -81,6 +75,11 @@ zv::Status run_window(zv::StudioContext& context, zv::platform::GtkFolderDialog&
 }  // namespace
 
 int main(int argc, char** argv) {
+  auto options = zv::parse_studio_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.ok()) {
+    std::fprintf(stderr, "%s\n", options.error().message.c_str());
+    return 2;
+  }
   auto store = zv::open_studio_store(zv::process_environment());
   if (!store.ok()) die(zv::store_fatal_text(store.error()));
   zv::BrowserAuthStore auth_store;
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
   }
 
   bool display = zv::platform::open_display(argc, argv);
-  Transport transport = has_flag(argc, argv, "--serve") ? Transport::loopback : Transport::window;
+  Transport transport = options->serve ? Transport::loopback : Transport::window;
   if (transport == Transport::window && !display) {
     zv::log_warning(
         "no display is available for the window; serving the interface over loopback HTTP "
@@ -108,7 +107,8 @@ int main(int argc, char** argv) {
     NoWindow no_window;
     zv::StudioContext context{**store, auth_store, folder_dialog, opener, events, no_window};
     status = serve(context, folder_dialog, events,
-                   display ? zv::platform::DisplayState::open : zv::platform::DisplayState::none);
+                   display ? zv::platform::DisplayState::open : zv::platform::DisplayState::none,
+                   options->port);
     // Callback servers call the events and the window: end them while both exist.
     auth_store.shutdown();
   } else {

@@ -48,7 +48,7 @@ LoopbackServer::~LoopbackServer() {
 
 Result<std::unique_ptr<LoopbackServer>> LoopbackServer::create(Dispatcher& dispatcher,
                                                                const AssetTable& assets,
-                                                               EventHub& events) {
+                                                               EventHub& events, int port) {
   ZV_TRY(std::string token, make_access_token());
   std::unique_ptr<LoopbackServer> server(
       new LoopbackServer(dispatcher, assets, events, std::move(token)));
@@ -58,8 +58,14 @@ Result<std::unique_ptr<LoopbackServer>> LoopbackServer::create(Dispatcher& dispa
   // for the client's delayed acknowledgement.
   server->server_->set_tcp_nodelay(true);
   server->install_routes();
-  int port = server->server_->bind_to_any_port("127.0.0.1");
-  if (port <= 0) return make_error("cannot listen on 127.0.0.1");
+  if (port > 0) {
+    if (!server->server_->bind_to_port("127.0.0.1", port)) {
+      return make_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+  } else {
+    port = server->server_->bind_to_any_port("127.0.0.1");
+    if (port <= 0) return make_error("cannot listen on 127.0.0.1");
+  }
   server->port_ = port;
   return server;
 }

@@ -15,7 +15,9 @@ class Server;
 namespace zv {
 
 // The command table and events over HTTP for an ordinary browser on this
-// machine. Binds 127.0.0.1 only, on a port the system picks. A random token,
+// machine. Binds 127.0.0.1 only, on the given port or, with 0, on one the
+// system picks (a fixed port keeps the page's origin, and so its browser
+// storage, across restarts). A random token,
 // given once in the printed address, is exchanged for an HttpOnly,
 // SameSite=Strict cookie; every request must carry it, name the loopback
 // address and port in Host, and have no Origin or the server's own. Anything
@@ -23,7 +25,8 @@ namespace zv {
 class LoopbackServer {
  public:
   static Result<std::unique_ptr<LoopbackServer>> create(Dispatcher& dispatcher,
-                                                        const AssetTable& assets, EventHub& events);
+                                                        const AssetTable& assets, EventHub& events,
+                                                        int port = 0);
   ~LoopbackServer();
 
   LoopbackServer(const LoopbackServer&) = delete;

@@ -56,10 +56,18 @@ export async function startShell({ seed } = {}) {
   await page.reload();
   await page.getByTestId("titlebar").waitFor();
   await page.getByTestId("splash").waitFor({ state: "detached" });
+  let current = studio;
   const close = async () => {
     await browser.close();
-    await studio.stop();
+    await current.stop();
     await gateway.close();
   };
-  return { gateway, studio, browser, page, close };
+  /** Ends the studio and starts it again on the same port and data; the page opens it anew. */
+  const restart = async () => {
+    current = await current.restart();
+    await page.goto(current.address);
+    await page.getByTestId("titlebar").waitFor();
+    await page.getByTestId("splash").waitFor({ state: "detached" });
+  };
+  return { gateway, studio, browser, page, close, restart };
 }

@@ -16,11 +16,12 @@ export function tempFolder(prefix) {
 
 /**
  * Runs `zelvorant-studio --serve` with its data in a temporary folder and
- * resolves once it printed the address to open.
+ * resolves once it printed the address to open. `restart()` ends it and starts
+ * it again on the same port and data, as a user restarting the studio would.
  */
-export async function startServe(extraEnv = {}) {
-  const data = tempFolder("zv-e2e-data-");
-  const child = spawn(studioBinary, ["--serve"], {
+export async function startServe(extraEnv = {}, { port = 0, data = tempFolder("zv-e2e-data-") } = {}) {
+  const args = port ? ["--serve", "--port", String(port)] : ["--serve"];
+  const child = spawn(studioBinary, args, {
     env: {
       PATH: process.env.PATH,
       HOME: data.path,
@@ -47,15 +48,23 @@ export async function startServe(extraEnv = {}) {
     });
     child.on("exit", (code) => reject(new Error(`studio exited with ${code}:\n${stderr}`)));
   });
-  const stop = async () => {
+  const end = async () => {
     if (child.exitCode === null) {
       const exited = new Promise((resolve) => child.on("exit", resolve));
       child.kill("SIGTERM");
       await exited;
     }
+  };
+  const stop = async () => {
+    await end();
     data.remove();
   };
-  return { address, origin: new URL(address).origin, dataDir: data.path, stop, stderr: () => stderr };
+  const origin = new URL(address).origin;
+  const restart = async () => {
+    await end();
+    return startServe(extraEnv, { port: Number(new URL(address).port), data });
+  };
+  return { address, origin, dataDir: data.path, stop, restart, stderr: () => stderr };
 }
 
 /** Debian's Chromium, headless, with a fresh profile; never a downloaded browser. */

@@ -49,8 +49,7 @@ describe("interface language", () => {
   });
 
   it("keeps the language after a restart", async () => {
-    await page.reload();
-    await page.getByTestId("titlebar").waitFor();
+    await shell.restart();
     assert.equal(await page.getByTestId("mode-deck").innerText(), "Pult");
     assert.equal(await title("settings-button"), "Einstellungen");
     assert.equal(await page.locator("html").getAttribute("lang"), "de");
