@@ -31,7 +31,7 @@ echo "== vitest"
 log=$(mktemp)
 npx --no-install vitest run 2>&1 | tee "$log"
 vitest_status=${PIPESTATUS[0]}
-tests_line=$(grep -E '^ +Tests ' "$log" | tail -1)
+tests_line=$(sed -E 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^ +Tests ' | tail -1)
 rm -f "$log"
 tests_passed=$(sed -nE 's/.* ([0-9]+) passed.*/\1/p' <<<"$tests_line")
 tests_failed=$(sed -nE 's/.* ([0-9]+) failed.*/\1/p' <<<"$tests_line")
