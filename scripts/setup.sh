@@ -10,6 +10,8 @@ APT_PACKAGES=(
   # Libraries of the native core.
   libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libcpp-httplib-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
+  # Clicks through the display server in the window's tests.
+  libx11-dev libxtst-dev
   # Tests and benchmarks.
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The window under a virtual display, the browser for end-to-end tests, the URL opener.
