@@ -5,7 +5,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-${BUILD_DIR:-build}}"
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- \
-  'core/*.cpp' 'platform/linux/secrets/*.cpp' 'setup/core/*.cpp' | grep -v '/main\.cpp$' || true)
+  'core/*.cpp' 'platform/linux/secrets/*.cpp' 'platform/linux/process/*.cpp' \
+  'platform/linux/installer/*.cpp' 'setup/core/*.cpp' | grep -v '/main\.cpp$' || true)
 ((${#files[@]})) || exit 0
 log="$(mktemp)"
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$BUILD_DIR" --quiet >"$log" 2>&1
