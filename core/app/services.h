@@ -27,11 +27,13 @@ class UrlOpener {
 };
 
 // The native folder dialog. Blocks the calling (worker) thread until the user
-// chooses; nullopt when the dialog is cancelled.
+// chooses: the folder, or nullopt when the dialog is cancelled. An error when
+// the dialog cannot be shown or its answer is lost, so that a failure never
+// looks like a cancel.
 class FolderDialog {
  public:
   virtual ~FolderDialog() = default;
-  virtual std::optional<std::string> pick_folder() = 0;
+  virtual Result<std::optional<std::string>> pick_folder() = 0;
 };
 
 // Brings the main window to the front (after a browser sign-in).

@@ -16,15 +16,10 @@ namespace zv {
 namespace {
 
 Result<Json> pick_folder(FolderDialog& dialog) {
-  std::optional<std::string> chosen;
-  try {
-    chosen = dialog.pick_folder();
-  } catch (const std::exception& e) {
-    // The dialog service lost the answer on its way back.
-    return make_error(std::string("Ошибка диалога выбора папки: ") + e.what());
-  }
-  if (!chosen) return Json(nullptr);
-  return Json(std::move(*chosen));
+  Result<std::optional<std::string>> chosen = dialog.pick_folder();
+  if (!chosen.ok()) return make_error("Ошибка диалога выбора папки: " + chosen.error().message);
+  if (!*chosen) return Json(nullptr);
+  return Json(std::move(**chosen));
 }
 
 }  // namespace

@@ -14,20 +14,22 @@ class FolderDialogTest : public ::testing::Test {
 TEST_F(FolderDialogTest, TheTestHookAnswersWithoutAPerson) {
   GtkFolderDialog dialog(GtkFolderDialog::Display::available);
   setenv(kFolderDialogTestHook, "/home/ann/Проекты/app", 1);
-  EXPECT_EQ(dialog.pick_folder(), "/home/ann/Проекты/app");
+  EXPECT_EQ(*dialog.pick_folder(), "/home/ann/Проекты/app");
   setenv(kFolderDialogTestHook, "", 1);
-  EXPECT_EQ(dialog.pick_folder(), std::nullopt);
+  EXPECT_EQ(*dialog.pick_folder(), std::nullopt);
 }
 
-TEST_F(FolderDialogTest, WithoutADisplayTheDialogCountsAsCancelled) {
+TEST_F(FolderDialogTest, WithoutADisplayTheDialogFailsRatherThanLookCancelled) {
   GtkFolderDialog dialog(GtkFolderDialog::Display::unavailable);
-  EXPECT_EQ(dialog.pick_folder(), std::nullopt);
+  auto answer = dialog.pick_folder();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().message, "no display is available to show the folder dialog");
 }
 
 TEST_F(FolderDialogTest, AfterShutdownNothingWaits) {
   GtkFolderDialog dialog(GtkFolderDialog::Display::available);
   dialog.shutdown();
-  EXPECT_EQ(dialog.pick_folder(), std::nullopt);
+  EXPECT_EQ(*dialog.pick_folder(), std::nullopt);
 }
 
 }  // namespace

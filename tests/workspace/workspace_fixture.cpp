@@ -62,17 +62,17 @@ void commit_all(const std::filesystem::path& repo, const std::string& message) {
   git(repo, {"commit", "-q", "-m", message});
 }
 
-std::optional<std::string> FakeFolderDialog::pick_folder() {
+Result<std::optional<std::string>> FakeFolderDialog::pick_folder() {
   ++calls;
   switch (answer) {
     case Answer::chosen:
-      return folder;
+      return std::optional<std::string>{folder};
     case Answer::cancelled:
-      return std::nullopt;
+      return std::optional<std::string>{};
     case Answer::lost:
       break;
   }
-  throw std::runtime_error("the dialog closed without an answer");
+  return make_error("the dialog closed without an answer");
 }
 
 WorkspaceHarness::WorkspaceHarness() {

@@ -31,7 +31,7 @@ void commit_all(const std::filesystem::path& repo, const std::string& message = 
 class FakeFolderDialog : public FolderDialog {
  public:
   enum class Answer { chosen, cancelled, lost };
-  std::optional<std::string> pick_folder() override;
+  Result<std::optional<std::string>> pick_folder() override;
 
   Answer answer = Answer::cancelled;
   std::string folder;

@@ -23,20 +23,21 @@ struct OpenDialog {
 
 }  // namespace
 
-std::optional<std::string> GtkFolderDialog::pick_folder() {
+Result<std::optional<std::string>> GtkFolderDialog::pick_folder() {
+  using Folder = std::optional<std::string>;
   if (const char* hook = std::getenv(kFolderDialogTestHook)) {
-    if (*hook == '\0') return std::nullopt;
-    return std::string(hook);
+    if (*hook == '\0') return Folder{};
+    return Folder{hook};
   }
   if (display_ == Display::unavailable) {
-    log_warning("the folder dialog needs a display; answering as cancelled");
-    return std::nullopt;
+    // Served to a browser without a desktop: say so rather than look cancelled.
+    return make_error("no display is available to show the folder dialog");
   }
   auto pending = std::make_shared<Answer>();
   auto future = pending->get_future();
   {
     std::lock_guard lock(mutex_);
-    if (shut_down_) return std::nullopt;
+    if (shut_down_) return Folder{};
     pending_.push_back(pending);
   }
   run_on_main_thread([this, pending] {

@@ -29,7 +29,7 @@ class GtkFolderDialog final : public FolderDialog {
   // Makes the dialog modal for the studio's window.
   void set_parent(StudioWindow* parent) { parent_ = parent; }
 
-  std::optional<std::string> pick_folder() override;
+  Result<std::optional<std::string>> pick_folder() override;
 
   // Answers every dialog still waiting with "cancelled" and every later call
   // at once: the GTK loop has ended and would never answer them.
