@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "setup/core/installer_constants.h"
+#include "setup/core/installer_folders.h"
 #include "setup/core/text.h"
 
 namespace zv::setup {
@@ -221,12 +222,8 @@ Status write_uninstall_entry(UserRegistry& registry, const fs::path& folder,
 }
 
 Result<InstallResult> run_install(const InstallOptions& options, InstallerHost& host) {
-  std::string folder_text = trim_path_text(options.install_dir);
-  if (folder_text.empty()) return make_error("Install directory path cannot be empty.");
-  const fs::path folder(folder_text);
-  const fs::path program = folder / kProgramFileName;
-  const fs::path temporary = folder / kTemporaryProgramFileName;
-  const fs::path uninstaller = folder / kUninstallerFileName;
+  ZV_TRY(const InstallLayout layout, install_layout(options.install_dir));
+  const auto& [folder_text, folder, program, temporary, uninstaller] = layout;
   auto progress = [&](int percent, const char* stage, const std::string& detail) {
     emit_progress(host.events, kInstallProgressEvent, percent, stage, detail);
   };

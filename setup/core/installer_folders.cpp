@@ -4,6 +4,7 @@
 
 #include "core/app/data_folder.h"
 #include "setup/core/installer_constants.h"
+#include "setup/core/text.h"
 
 namespace zv::setup {
 namespace fs = std::filesystem;
@@ -24,6 +25,14 @@ std::optional<fs::path> xdg_folder(const EnvironmentLookup& env, const char* nam
 }
 
 }  // namespace
+
+Result<InstallLayout> install_layout(std::string_view install_dir) {
+  std::string folder_text = trim_path_text(install_dir);
+  if (folder_text.empty()) return make_error("Install directory path cannot be empty.");
+  fs::path folder(folder_text);
+  return InstallLayout{folder_text, folder, folder / kProgramFileName,
+                       folder / kTemporaryProgramFileName, folder / kUninstallerFileName};
+}
 
 fs::path standard_install_folder(const EnvironmentLookup& env) {
   if (auto local = usable(env, "LOCALAPPDATA")) return *local / "Programs" / kFolderName;

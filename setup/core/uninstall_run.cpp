@@ -47,13 +47,8 @@ Json UninstallResult::to_json() const {
 }
 
 Result<UninstallResult> run_uninstall(const UninstallOptions& options, InstallerHost& host) {
-  std::string folder_text = trim_path_text(options.install_dir);
-  // An empty folder would resolve every name below against the working directory.
-  if (folder_text.empty()) return make_error("Install directory path cannot be empty.");
-  const fs::path folder(folder_text);
-  const fs::path program = folder / kProgramFileName;
-  const fs::path temporary = folder / kTemporaryProgramFileName;
-  const fs::path uninstaller = folder / kUninstallerFileName;
+  ZV_TRY(const InstallLayout layout, install_layout(options.install_dir));
+  const auto& [folder_text, folder, program, temporary, uninstaller] = layout;
   auto progress = [&](int percent, const char* stage, const std::string& detail) {
     emit_progress(host.events, kUninstallProgressEvent, percent, stage, detail);
   };
