@@ -25,7 +25,7 @@ export interface ScriptedAnswer {
   cut?: boolean;
   /** How many requests it answers (1 when absent). */
   times?: number;
-  /** Answer every matching request until a reset. */
+  /** Answer every matching request until a reset or `clearAnswers`. */
   always?: boolean;
 }
 
@@ -40,6 +40,8 @@ export interface LoggedRequest {
 export interface ControlScript {
   /** Forget scripted answers, the request log and the double's state. */
   reset?: boolean;
+  /** Forget the scripted answers only; the double's state and the log stay. */
+  clearAnswers?: boolean;
   answers?: ScriptedAnswer[];
 }
 

@@ -217,6 +217,8 @@ export class ScriptBook {
 export function applyControl(script, book, applyState) {
   if (!isRecord(script)) throw new Error("a control script is an object");
   if (script.reset) book.reset();
+  // Drops the scripted answers only: the double's state and its log stay.
+  if (script.clearAnswers) book.answers = [];
   applyState(script);
   if (script.answers !== undefined) book.add(script.answers);
 }
@@ -224,8 +226,9 @@ export function applyControl(script, book, applyState) {
 /**
  * Serves the control endpoint:
  *   GET  /__control/requests   the logged requests, oldest first
- *   POST /__control            {reset?, answers?, ...}: reset forgets scripts and the log
+ *   POST /__control            {reset?, clearAnswers?, answers?, ...}: reset forgets scripts and the log
  *                              (and the double's own state when the double supports it),
+ *                              clearAnswers forgets the scripts only,
  *                              answers adds scripted answers; the rest goes to applyState.
  * Returns true when the request was a control request.
  */

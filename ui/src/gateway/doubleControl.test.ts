@@ -46,6 +46,23 @@ describe("control endpoint", () => {
     ]);
   });
 
+  it("keeps an `always` answer until the scripts are cleared, and the state with them", async () => {
+    await control(
+      JSON.stringify({
+        reset: true,
+        installed: ["devstral"],
+        answers: [{ path: "/api/tags", status: 503, body: "down", always: true }],
+      }),
+    );
+    for (let i = 0; i < 3; i++) {
+      expect(await listOllamaModels(ollama.url)).toMatchObject({ online: false });
+    }
+    expect((await control('{"clearAnswers":true}')).status).toBe(200);
+    expect((await listOllamaModels(ollama.url)).tags).toEqual(["devstral:latest"]);
+    const log = (await (await fetch(`${ollama.url}/__control/requests`)).json()) as unknown[];
+    expect(log).toHaveLength(4);
+  });
+
   it("lets the interface call it from another origin", async () => {
     const origin = "http://127.0.0.1:5173";
     const preflight = await fetch(`${ollama.url}/api/pull`, {

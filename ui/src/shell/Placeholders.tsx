@@ -1,7 +1,7 @@
 import { useI18n } from "../i18n";
 import { useAppState } from "./AppStoreContext";
 
-// The start screen, the Deck and the IDE layout are built by their own views;
+// The start screen and the IDE layout are built by their own views;
 // until then each shows its heading, so the shell around them is complete.
 
 function firstWord(name: string): string {
@@ -18,15 +18,6 @@ export function StartScreenPlaceholder() {
         {word ? `${t("home.greetingName")} ${word}?` : t("home.greeting")}
       </h1>
       <p className="zv-placeholder__sub">{t("home.subtitle")}</p>
-    </section>
-  );
-}
-
-export function DeckPlaceholder() {
-  const { t } = useI18n();
-  return (
-    <section className="zv-placeholder" data-testid="deck-view">
-      <h1 className="zv-placeholder__title">{t("titlebar.modeDeck")}</h1>
     </section>
   );
 }

@@ -1,9 +1,10 @@
 import { SignInDialog, SignInScreen } from "../views/account";
+import { DeckView } from "../views/deck";
 import { SettingsScreen } from "../views/settings";
 import { Grain } from "../theme";
 import { useAppState, useAppStore } from "./AppStoreContext";
 import { Notice } from "./Notice";
-import { DeckPlaceholder, IdePlaceholder, StartScreenPlaceholder } from "./Placeholders";
+import { IdePlaceholder, StartScreenPlaceholder } from "./Placeholders";
 import { Splash } from "./Splash";
 import { TitleBar } from "./TitleBar";
 import { useShortcuts } from "./useShortcuts";
@@ -14,7 +15,7 @@ function MainArea() {
   const mode = useAppState((state) => state.workspaceMode);
   if (screen === "settings") return <SettingsScreen />;
   if (screen === "home") return <StartScreenPlaceholder />;
-  return mode === "vibe" ? <DeckPlaceholder /> : <IdePlaceholder />;
+  return mode === "vibe" ? <DeckView /> : <IdePlaceholder />;
 }
 
 /** The shell: grain, splash while booting, and once signed in the title bar over the main area. */

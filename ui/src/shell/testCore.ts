@@ -3,6 +3,7 @@
 import { installTestBridge, type RecordedCall } from "../bridge/testBridge";
 import type {
   BootstrapSnapshot,
+  GitStatus,
   LocalProjectRecord,
   LocalSessionRecord,
   ProjectSummary,
@@ -31,6 +32,8 @@ export interface TestCoreOptions {
   picked?: () => Promise<string | null>;
   /** Commands that fail with the core's plain text. */
   failing?: string[];
+  /** Git status per project path; any other path is not a repository. */
+  gitStatus?: Record<string, Partial<GitStatus>>;
 }
 
 export function project(path: string, name: string, extra: Partial<LocalProjectRecord> = {}) {
@@ -103,8 +106,10 @@ export function installTestCore(options: TestCoreOptions = {}) {
         return options.picked ? options.picked() : Promise.resolve(null);
       case "list_project_files":
         return Promise.resolve([]);
-      case "get_git_status":
-        return Promise.resolve(emptyGitStatus());
+      case "get_git_status": {
+        const root = (call.args as { root: string }).root;
+        return Promise.resolve({ ...emptyGitStatus(), ...options.gitStatus?.[root] });
+      }
       default:
         return Promise.resolve(null);
     }

@@ -1,0 +1,1 @@
+export { DeckView } from "./DeckView";
