@@ -1,10 +1,11 @@
 import { SignInDialog, SignInScreen } from "../views/account";
 import { DeckView } from "../views/deck";
+import { StartScreen } from "../views/home";
 import { SettingsScreen } from "../views/settings";
 import { Grain } from "../theme";
 import { useAppState, useAppStore } from "./AppStoreContext";
 import { Notice } from "./Notice";
-import { IdePlaceholder, StartScreenPlaceholder } from "./Placeholders";
+import { IdePlaceholder } from "./Placeholders";
 import { Splash } from "./Splash";
 import { TitleBar } from "./TitleBar";
 import { useShortcuts } from "./useShortcuts";
@@ -14,7 +15,7 @@ function MainArea() {
   const screen = useAppState((state) => state.screen);
   const mode = useAppState((state) => state.workspaceMode);
   if (screen === "settings") return <SettingsScreen />;
-  if (screen === "home") return <StartScreenPlaceholder />;
+  if (screen === "home") return <StartScreen />;
   return mode === "vibe" ? <DeckView /> : <IdePlaceholder />;
 }
 
