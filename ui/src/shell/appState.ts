@@ -55,7 +55,10 @@ export interface AppState {
 
   sessions: ChatSession[];
   activeSessionId: string | null;
+  /** The request text shared by every composer. */
   draft: string;
+  /** A turn is running; one at a time for the whole interface. */
+  turnRunning: boolean;
 
   fileTree: FileNode[];
   treeLoading: boolean;
@@ -92,6 +95,7 @@ export function initialAppState(): AppState {
     sessions: [],
     activeSessionId: null,
     draft: "",
+    turnRunning: false,
     fileTree: [],
     treeLoading: false,
     gitStatus: emptyGitStatus(),

@@ -1,26 +1,76 @@
 import {
+  applyReplyEdits,
+  approveAllEdits,
+  approveEdit,
+  codeBlockTarget,
+  failureMessage,
+  NOTICE_AUTO_ENABLED,
+  NOTICE_CODE_APPLIED_TO_TAB,
+  NOTICE_CODE_WRITTEN,
+  NOTICE_NO_PROJECT_FOLDER,
+  NOTICE_OPEN_FILE_FIRST,
+  rejectEdit,
+  rollbackEdit,
+  TAB_WRITE_FAILED,
+  tabsAfterWrites,
+  WRITE_FAILED,
+  type ProjectFileAccess,
+  type WrittenFile,
+} from "../agent/fileEditActions";
+import type { FileEdit } from "../agent/fileEdits";
+import { joinProjectPath } from "../agent/filePaths";
+import { extractPlanSteps } from "../agent/planSteps";
+import {
+  beginTurn,
+  finishedReply,
+  NOTICE_PRIVATE_OFF,
+  NOTICE_PRIVATE_ON,
+  planAfterReply,
+  removeSession,
+  streamingReply,
+  togglePlanStep,
+  togglePrivate,
+  updateMessage,
+  updateSession,
+  withLoadedMessages,
+} from "../agent/sessionOps";
+import { buildSystemPrompt, buildTurnMessages, type PromptContext } from "../agent/systemPrompt";
+import { cloudFailureText, localFailureText } from "../agent/turnFailure";
+import { chooseTurnRoute, localRouteMeta } from "../agent/turnRoute";
+import {
   emptyGitStatus,
   getGitStatus,
   getProjectSummary,
   getSystemInfo,
   listProjectFiles,
   localBootstrap,
+  localDeleteSession,
+  localGetMessages,
   localRemoveProject,
+  localSaveMessage,
+  localTogglePinSession,
   localUpsertProject,
   localUpsertSession,
   pickProjectFolder,
+  readProjectFile,
+  writeProjectFile,
   type BootstrapSnapshot,
   type ProjectSummary,
 } from "../bridge";
 import { checkGatewayHealth, fetchAccount, fetchManagedModels } from "../gateway/accountApi";
+import { streamChatCompletion, type RouteMeta } from "../gateway/chatStream";
 import { DEFAULT_GATEWAY_URL } from "../gateway/gatewayUrl";
+import { isAbortError } from "../gateway/lineStream";
+import { getLocale } from "../i18n/localeState";
+import { availableModels } from "../models/availableModels";
 import { modelsFromCache } from "../models/managedModels";
-import { listOllamaModels } from "../models/ollamaClient";
-import { saveOllamaUrl } from "../models/ollamaUrl";
+import { listOllamaModels, streamOllamaChat } from "../models/ollamaClient";
+import { normalizeOllamaUrl, saveOllamaUrl } from "../models/ollamaUrl";
 import { parseTheme, type Theme } from "../theme/theme";
 import {
   initialAppState,
   type AppState,
+  type EditorTab,
   type Screen,
   type SettingsTab,
   type WorkspaceMode,
@@ -37,10 +87,14 @@ import {
 import { readBrowserPreference, writePreference } from "./preferences";
 import {
   activeSession,
+  messageFromRecord,
   newSession,
+  recordFromMessage,
   recordFromSession,
   sessionFromRecord,
   withNewTask,
+  type ChatMessage,
+  type ChatSession,
   type SessionChoice,
 } from "./sessions";
 import {
@@ -85,6 +139,17 @@ function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : "";
 }
 
+/** The core's file commands, as the file-change actions use them. */
+const projectFiles: ProjectFileAccess = { read: readProjectFile, write: writeProjectFile };
+
+const NOTICE_READ_FAILED = "Не удалось прочитать файл";
+
+/** The last segment of a "/"-separated path, or the whole text. */
+function lastSegmentOf(relPath: string): string {
+  const segments = relPath.split("/");
+  return segments[segments.length - 1] || relPath;
+}
+
 function blankToNull(token: string | null | undefined): string | null {
   const trimmed = token?.trim() ?? "";
   return trimmed === "" ? null : trimmed;
@@ -101,6 +166,10 @@ export class AppStore {
   private noticeTimer: ReturnType<typeof setTimeout> | undefined;
   private readonly wait: (ms: number) => Promise<void>;
   private readonly now: () => number;
+  /** The running turn's cancellation. */
+  private turnController: AbortController | null = null;
+  /** Store commands of this window, chained so each runs after the previous one. */
+  private storeQueue: Promise<void> = Promise.resolve();
 
   constructor(options: AppStoreOptions = {}) {
     this.wait =
@@ -344,8 +413,7 @@ export class AppStore {
     this.set((state) => ({
       sessions: state.sessions.map((session) => (session.id === current.id ? updated : session)),
     }));
-    if (updated.persisted && !updated.isPrivate)
-      localUpsertSession(recordFromSession(updated)).catch(() => undefined);
+    this.storeSession(updated);
   };
 
   selectLocalModel = (modelId: string): void => {
@@ -437,5 +505,449 @@ export class AppStore {
 
   setDraft = (draft: string): void => {
     this.set({ draft });
+  };
+
+  /**
+   * Runs a store command after every one issued before it, so a message never
+   * reaches the store before its session, nor a deletion before the writes it
+   * follows. Nothing waits on the queue but the caller of this command.
+   */
+  private stored<T>(command: () => Promise<T>): Promise<T> {
+    const result = this.storeQueue.then(command);
+    this.storeQueue = result.then(
+      () => undefined,
+      () => undefined,
+    );
+    return result;
+  }
+
+  /** Writes a session unless it is private or not stored yet; failures are ignored. */
+  private storeSession(session: ChatSession): void {
+    if (!session.persisted || session.isPrivate) return;
+    this.stored(() => localUpsertSession(recordFromSession(session))).catch(() => undefined);
+  }
+
+  private sessionById(id: string): ChatSession | undefined {
+    return this.state.sessions.find((session) => session.id === id);
+  }
+
+  private changeSession(id: string, change: (session: ChatSession) => ChatSession): void {
+    this.set((state) => ({ sessions: updateSession(state.sessions, id, change) }));
+  }
+
+  /** What the system prompt is built from: the workspace as it is now. */
+  private promptContext(freedom: ChatSession["freedom"]): PromptContext {
+    const { activeProject, gitStatus, editorTabs, activeTabPath } = this.state;
+    const tab = editorTabs.find((candidate) => candidate.path === activeTabPath);
+    return {
+      project: activeProject
+        ? { name: activeProject.name, path: activeProject.path, stack: activeProject.stack }
+        : null,
+      git: {
+        isRepo: gitStatus.is_repo,
+        branch: gitStatus.branch,
+        changedFiles: gitStatus.files.length,
+      },
+      openFile: tab ? { relPath: tab.relPath, text: tab.text } : null,
+      freedom,
+    };
+  }
+
+  /**
+   * Runs a turn with the draft for the active session: stores the request,
+   * streams the reply from the gateway or the local runtime, and on completion
+   * derives the plan and the file changes. Refused while a turn runs.
+   */
+  sendTurn = async (): Promise<void> => {
+    const state = this.state;
+    const request = state.draft.trim();
+    if (request === "" || state.turnRunning) return;
+    let sessions = state.sessions;
+    let current = activeSession(sessions, state.activeSessionId);
+    if (!current) {
+      current = newSession(state.activeProject, this.now());
+      sessions = [current, ...sessions];
+    }
+    const project = state.activeProject;
+    const turn = beginTurn(current, request, project, this.now());
+    const sessionId = turn.session.id;
+    const replyId = turn.reply.id;
+    const controller = new AbortController();
+    this.turnController = controller;
+    this.set({
+      screen: state.screen === "home" ? "workspace" : state.screen,
+      sessions: sessions.map((session) => (session.id === sessionId ? turn.session : session)),
+      activeSessionId: sessionId,
+      draft: "",
+      turnRunning: true,
+    });
+    const isPrivate = turn.session.isPrivate;
+    if (!isPrivate) {
+      this.stored(() => localUpsertSession(recordFromSession(turn.session))).catch(() => undefined);
+      this.stored(() => localSaveMessage(recordFromMessage(sessionId, turn.request))).catch(
+        () => undefined,
+      );
+    }
+    const prompt = buildSystemPrompt(this.promptContext(current.freedom));
+    const messages = buildTurnMessages(prompt, current.messages, request);
+    const route = chooseTurnRoute(
+      current.modelId,
+      availableModels(state.baseModels, state.ollamaModels),
+      state.ollamaModels.map((model) => model.name),
+    );
+    const ollamaUrl = normalizeOllamaUrl(this.state.ollamaUrl);
+
+    let text = "";
+    let meta: RouteMeta | undefined;
+    const changeReply = (change: (message: ChatMessage) => ChatMessage) => {
+      this.changeSession(sessionId, (session) => updateMessage(session, replyId, change));
+    };
+    const keepMeta = (received: RouteMeta) => {
+      meta = received;
+      changeReply((message) => ({ ...message, routeMeta: received }));
+    };
+    const onDelta = (fragment: string) => {
+      text += fragment;
+      changeReply((message) => streamingReply(message, text));
+    };
+
+    try {
+      try {
+        if (route.kind === "local") {
+          keepMeta(localRouteMeta(route));
+          await streamOllamaChat(ollamaUrl, route.tag, messages, onDelta, controller.signal);
+        } else {
+          await streamChatCompletion({
+            baseUrl: state.gatewayUrl,
+            token: state.token,
+            model: route.modelId,
+            messages,
+            mode: current.freedom,
+            reasoningEffort: current.reasoningEffort,
+            signal: controller.signal,
+            onMeta: keepMeta,
+            onDelta,
+          });
+        }
+      } catch (error) {
+        // A stopped turn keeps its text without an error; the plan stays as it was.
+        const outcome: Pick<ChatMessage, "error"> = {};
+        if (!isAbortError(error, controller.signal)) {
+          outcome.error =
+            route.kind === "local"
+              ? localFailureText(error, route.tag, ollamaUrl, getLocale())
+              : cloudFailureText(error);
+        }
+        changeReply((message) => finishedReply(message, text, meta, outcome));
+        this.storeReply(sessionId, replyId, isPrivate);
+        return;
+      }
+      await this.completeTurn(sessionId, replyId, text, meta, project, isPrivate);
+      if (route.kind === "cloud") this.refreshGatewayState().catch(() => undefined);
+    } finally {
+      if (this.turnController === controller) this.turnController = null;
+      this.set({ turnRunning: false });
+    }
+  };
+
+  /**
+   * A reply that arrived whole: the session's first plan, the file changes
+   * applied or held by the mode in force now (a switch to "auto" during the
+   * turn already counts), then the reply and the session are stored.
+   */
+  private async completeTurn(
+    sessionId: string,
+    replyId: string,
+    text: string,
+    meta: RouteMeta | undefined,
+    project: ProjectEntry | null,
+    isPrivate: boolean,
+  ): Promise<void> {
+    const steps = extractPlanSteps(text, false, replyId);
+    let fileEdits: FileEdit[] = [];
+    const freedom = this.sessionById(sessionId)?.freedom;
+    if (project?.path && freedom) {
+      const result = await applyReplyEdits(text, replyId, freedom, project.path, projectFiles);
+      fileEdits = result.edits;
+      this.afterWrites(result.written, result.notice);
+    }
+    const now = this.now();
+    this.changeSession(sessionId, (session) =>
+      updateMessage(
+        { ...session, plan: planAfterReply(session.plan, steps), updatedAt: now },
+        replyId,
+        (message) => finishedReply(message, text, meta, fileEdits.length > 0 ? { fileEdits } : {}),
+      ),
+    );
+    // A session deleted during its turn is not stored again.
+    if (this.storeReply(sessionId, replyId, isPrivate)) {
+      const session = this.sessionById(sessionId);
+      if (session) this.storeSession(session);
+    }
+  }
+
+  /** Stores a turn's reply as it now stands; false when there is nothing to store. */
+  private storeReply(sessionId: string, replyId: string, isPrivate: boolean): boolean {
+    const reply = this.sessionById(sessionId)?.messages.find((message) => message.id === replyId);
+    if (!reply || isPrivate) return false;
+    this.stored(() => localSaveMessage(recordFromMessage(sessionId, reply))).catch(() => undefined);
+    return true;
+  }
+
+  /** Cancels the running turn; the reply keeps what arrived. */
+  stopTurn = (): void => {
+    this.turnController?.abort();
+  };
+
+  /** Enters a private chat (memory only) or leaves it. */
+  togglePrivateChat = (): void => {
+    const state = this.state;
+    const change = togglePrivate(
+      state.sessions,
+      activeSession(state.sessions, state.activeSessionId),
+      state.activeProject,
+      this.now(),
+    );
+    this.set({
+      sessions: change.sessions,
+      activeSessionId: change.activeId,
+      draft: "",
+      screen: "workspace",
+    });
+    this.showNotice(change.entered ? NOTICE_PRIVATE_ON : NOTICE_PRIVATE_OFF);
+  };
+
+  /** Makes a session active; a stored one gets its messages on first opening. */
+  selectSession = async (id: string): Promise<void> => {
+    const session = this.sessionById(id);
+    if (!session) return;
+    this.set({ activeSessionId: id });
+    if (!session.persisted || session.isPrivate || session.messagesLoaded) return;
+    let records: Awaited<ReturnType<typeof localGetMessages>> = [];
+    try {
+      records = await this.stored(() => localGetMessages(id));
+    } catch {
+      // An unreadable history counts as none.
+    }
+    const stored = records.map(messageFromRecord);
+    // Messages a turn added meanwhile stay after the stored ones.
+    this.changeSession(id, (loaded) => ({
+      ...loaded,
+      messages: withLoadedMessages(stored, loaded.messages),
+      messagesLoaded: true,
+    }));
+  };
+
+  /** Pins or unpins a stored session; the store's answer is the new state. */
+  toggleSessionPin = async (id: string): Promise<void> => {
+    const session = this.sessionById(id);
+    // A private chat never reaches the store.
+    if (!session || session.isPrivate) return;
+    let pinned = false;
+    try {
+      pinned = await this.stored(() => localTogglePinSession(id));
+    } catch {
+      pinned = false;
+    }
+    this.changeSession(id, (current) => ({ ...current, pinned }));
+  };
+
+  /** Removes a session, from the store too when it is stored. */
+  deleteSession = async (id: string): Promise<void> => {
+    const session = this.sessionById(id);
+    if (!session) return;
+    const state = this.state;
+    const change = removeSession(
+      state.sessions,
+      state.activeSessionId,
+      id,
+      state.activeProject,
+      this.now(),
+    );
+    this.set({ sessions: change.sessions, activeSessionId: change.activeId });
+    if (session.persisted && !session.isPrivate)
+      await this.stored(() => localDeleteSession(id)).catch(() => undefined);
+  };
+
+  /** Ticks or unticks one item of a session's plan. */
+  togglePlanItem = (sessionId: string, itemId: string): void => {
+    this.changeSession(sessionId, (session) => togglePlanStep(session, itemId));
+    const session = this.sessionById(sessionId);
+    if (session) this.storeSession(session);
+  };
+
+  /** Open tabs of written files follow the disk; the tree and Git status are reloaded. */
+  private afterWrites(written: readonly WrittenFile[], notice: string | null): void {
+    if (written.length > 0) {
+      this.set((state) => ({ editorTabs: tabsAfterWrites(state.editorTabs, written) }));
+      void this.refreshWorkspace(this.state.activeProject);
+    }
+    if (notice) this.showNotice(notice);
+  }
+
+  /** A reply of the active session; a card of another session's reply does nothing. */
+  private activeReply(replyId: string): ChatMessage | undefined {
+    const session = activeSession(this.state.sessions, this.state.activeSessionId);
+    return session?.messages.find((message) => message.id === replyId);
+  }
+
+  private activeEdit(replyId: string, editId: string): FileEdit | undefined {
+    return this.activeReply(replyId)?.fileEdits?.find((edit) => edit.id === editId);
+  }
+
+  /** Puts changed file edits back into their reply, wherever it now stands. */
+  private replaceEdits(replyId: string, changed: readonly FileEdit[]): void {
+    const byId = new Map(changed.map((edit) => [edit.id, edit]));
+    this.set((state) => ({
+      sessions: state.sessions.map((session) =>
+        updateMessage(session, replyId, (message) =>
+          message.fileEdits
+            ? { ...message, fileEdits: message.fileEdits.map((edit) => byId.get(edit.id) ?? edit) }
+            : message,
+        ),
+      ),
+    }));
+  }
+
+  /** "Разрешить", "Применить вручную", "Применить снова": writes one change. */
+  approveFileEdit = async (replyId: string, editId: string): Promise<void> => {
+    const folder = this.state.activeProject?.path;
+    if (!folder) {
+      this.showNotice(NOTICE_NO_PROJECT_FOLDER);
+      return;
+    }
+    const edit = this.activeEdit(replyId, editId);
+    if (!edit) return;
+    const result = await approveEdit(edit, folder, projectFiles);
+    this.replaceEdits(replyId, [result.edit]);
+    this.afterWrites(result.written ? [result.written] : [], result.notice);
+  };
+
+  /** "Всегда разрешать (Авто)": the session switches to "auto" and every pending change is written. */
+  approveFileEditAndEnableAuto = async (replyId: string, editId: string): Promise<void> => {
+    this.updateActiveSession({ freedom: "auto" });
+    const folder = this.state.activeProject?.path;
+    if (!folder) {
+      this.showNotice(NOTICE_AUTO_ENABLED);
+      return;
+    }
+    const edits = this.activeReply(replyId)?.fileEdits;
+    if (!edits) return;
+    const result = await approveAllEdits(edits, editId, folder, projectFiles);
+    this.replaceEdits(replyId, result.edits);
+    this.afterWrites(result.written, result.notice);
+  };
+
+  /** "Отклонить": the disk is not touched. */
+  rejectFileEdit = (replyId: string, editId: string): void => {
+    const edit = this.activeEdit(replyId, editId);
+    if (edit) this.replaceEdits(replyId, [rejectEdit(edit)]);
+  };
+
+  /** "Откатить": the file gets back the content it had when the reply completed. */
+  rollbackFileEdit = async (replyId: string, editId: string): Promise<void> => {
+    const folder = this.state.activeProject?.path;
+    if (!folder) return;
+    const edit = this.activeEdit(replyId, editId);
+    if (!edit) return;
+    const result = await rollbackEdit(edit, folder, projectFiles);
+    this.replaceEdits(replyId, [result.edit]);
+    this.afterWrites(result.written ? [result.written] : [], result.notice);
+  };
+
+  /** The file button of an applied change: the file opens in the IDE. */
+  openFileEditInIde = (replyId: string, editId: string): void => {
+    const edit = this.activeEdit(replyId, editId);
+    if (edit) void this.openProjectFileInIde(edit.relPath);
+  };
+
+  /** Opens a file of the active project, by its relative path, in the IDE layout. */
+  openProjectFileInIde = async (relPath: string): Promise<void> => {
+    const folder = this.state.activeProject?.path;
+    if (!folder) return;
+    this.set({ workspaceMode: "ide", screen: "workspace" });
+    await this.openFile(joinProjectPath(folder, relPath), relPath, lastSegmentOf(relPath));
+  };
+
+  /** Activates the tab of a file, or reads the file into a new tab. */
+  openFile = async (path: string, relPath: string, name: string): Promise<void> => {
+    if (this.state.editorTabs.some((tab) => tab.path === path)) {
+      this.set({ activeTabPath: path });
+      return;
+    }
+    let text: string;
+    try {
+      text = await readProjectFile(path);
+    } catch (error) {
+      this.showNotice(failureMessage(error) || NOTICE_READ_FAILED);
+      return;
+    }
+    const tab: EditorTab = { path, relPath, title: name, text, savedText: text };
+    this.set((state) => ({
+      // Two quick opens of one file make one tab.
+      editorTabs: state.editorTabs.some((open) => open.path === path)
+        ? state.editorTabs
+        : [...state.editorTabs, tab],
+      activeTabPath: path,
+    }));
+  };
+
+  /**
+   * A code block's "Применить в файл": into the file the block names, else into
+   * the active editor tab's file.
+   */
+  applyCodeBlock = async (
+    code: string,
+    _language: string,
+    fileName: string | null,
+  ): Promise<void> => {
+    const { activeProject, editorTabs, activeTabPath } = this.state;
+    const activeTab = editorTabs.find((tab) => tab.path === activeTabPath) ?? null;
+    const target = codeBlockTarget(fileName, activeProject?.path ?? null, activeTab);
+    if (target.kind === "none") {
+      this.showNotice(NOTICE_OPEN_FILE_FIRST);
+      return;
+    }
+    const path = target.kind === "file" ? target.path : target.tab.path;
+    try {
+      await writeProjectFile(path, code);
+    } catch (error) {
+      this.showNotice(
+        failureMessage(error) || (target.kind === "file" ? WRITE_FAILED : TAB_WRITE_FAILED),
+      );
+      return;
+    }
+    if (target.kind === "file") {
+      const opened: EditorTab = {
+        path,
+        relPath: target.relPath,
+        title: target.title,
+        text: code,
+        savedText: code,
+      };
+      this.set((state) => ({
+        editorTabs: state.editorTabs.some((tab) => tab.path === path)
+          ? tabsAfterWrites(state.editorTabs, [{ path, content: code }])
+          : [...state.editorTabs, opened],
+        activeTabPath: path,
+      }));
+      this.showNotice(NOTICE_CODE_WRITTEN + target.relPath);
+      void this.refreshWorkspace(this.state.activeProject);
+      return;
+    }
+    this.set((state) => ({
+      editorTabs: tabsAfterWrites(state.editorTabs, [{ path, content: code }]),
+    }));
+    this.showNotice(NOTICE_CODE_APPLIED_TO_TAB + target.tab.title);
+    // Only the Git status changes with a file the tree already lists.
+    const project = this.state.activeProject;
+    if (project) {
+      try {
+        const gitStatus = await getGitStatus(project.path);
+        if (this.state.activeProject?.path === project.path) this.set({ gitStatus });
+      } catch {
+        // The status stays as it was.
+      }
+    }
   };
 }

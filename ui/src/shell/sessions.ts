@@ -1,8 +1,11 @@
 /**
- * The chat sessions as far as the shell builds them: the boot's initial list
- * and the new-task operation. The turn engine adds turns, messages and plans.
+ * The chat sessions and their messages, their stored forms, and the boot's
+ * initial list with the new-task rule.
  */
-import type { LocalSessionRecord } from "../bridge";
+import type { FileEdit } from "../agent/fileEdits";
+import type { PlanStep, PlanStepStatus } from "../agent/planSteps";
+import type { LocalMessageRecord, LocalSessionRecord } from "../bridge";
+import type { RouteMeta } from "../gateway/chatStream";
 import type { ProjectEntry } from "./projectEntry";
 
 export type Freedom = "ask" | "auto" | "plan";
@@ -14,9 +17,13 @@ export interface ChatMessage {
   createdAt: number;
   modelId?: string;
   reasoningEffort?: string;
-  routeMeta?: unknown;
+  routeMeta?: RouteMeta;
   error?: string;
   isStreaming: boolean;
+  /** Steps found in this reply; not stored (recomputed from the text when shown). */
+  planSteps?: PlanStep[];
+  /** File changes this reply proposes; held in memory only. */
+  fileEdits?: FileEdit[];
 }
 
 export interface ChatSession {
@@ -34,7 +41,7 @@ export interface ChatSession {
   persisted: boolean;
   messagesLoaded: boolean;
   messages: ChatMessage[];
-  plan: unknown[];
+  plan: PlanStep[];
 }
 
 export const NEW_TASK_TITLE = "Новая задача";
@@ -64,17 +71,24 @@ export interface SessionChoice {
   freedom: Freedom;
 }
 
+export const PRIVATE_CHAT_TITLE = "Приватный чат";
+
 const DEFAULT_CHOICE: SessionChoice = { modelId: "auto", reasoningEffort: "auto", freedom: "ask" };
 
-/** An empty, unsaved task session bound to a project. */
+/** A task is stored from its first request on; a private chat lives in memory only. */
+export type SessionKind = "task" | "private";
+
+/** An empty, unsaved session bound to a project, with the given model, effort and autonomy. */
 export function newSession(
   project: ProjectEntry | null,
   now: number,
   choice: SessionChoice = DEFAULT_CHOICE,
+  kind: SessionKind = "task",
 ): ChatSession {
+  const isPrivate = kind === "private";
   return {
-    id: makeId("task", now),
-    title: NEW_TASK_TITLE,
+    id: makeId(isPrivate ? "priv" : "task", now),
+    title: isPrivate ? PRIVATE_CHAT_TITLE : NEW_TASK_TITLE,
     projectPath: project?.path ?? null,
     projectName: project?.name ?? null,
     createdAt: now,
@@ -83,7 +97,7 @@ export function newSession(
     reasoningEffort: choice.reasoningEffort,
     freedom: choice.freedom,
     pinned: false,
-    isPrivate: false,
+    isPrivate,
     persisted: false,
     messagesLoaded: true,
     messages: [],
@@ -91,14 +105,33 @@ export function newSession(
   };
 }
 
-function parsePlan(json: unknown): unknown[] {
+const STEP_STATUSES: readonly PlanStepStatus[] = ["done", "in_progress", "pending"];
+
+/** One stored plan item; an entry without an id or a title is dropped rather than shown broken. */
+function readPlanStep(item: unknown): PlanStep | null {
+  if (typeof item !== "object" || item === null) return null;
+  const { id, title, done, status } = item as Record<string, unknown>;
+  if (typeof id !== "string" || typeof title !== "string") return null;
+  const isDone = done === true;
+  const known = STEP_STATUSES.find((value) => value === status);
+  return { id, title, done: isDone, status: known ?? (isDone ? "done" : "pending") };
+}
+
+/**
+ * A stored plan; an empty plan when the text does not parse or is not a list.
+ *
+ * @example parsePlan('[{"id":"a-0","title":"Тесты","done":true,"status":"done"}]').length // 1
+ */
+export function parsePlan(json: unknown): PlanStep[] {
   if (typeof json !== "string") return [];
+  let plan: unknown;
   try {
-    const plan = JSON.parse(json) as unknown;
-    return Array.isArray(plan) ? plan : [];
+    plan = JSON.parse(json) as unknown;
   } catch {
     return [];
   }
+  if (!Array.isArray(plan)) return [];
+  return plan.map(readPlanStep).filter((step): step is PlanStep => step !== null);
 }
 
 /** A stored session as it reads back: stored, its messages not loaded yet. */
@@ -139,6 +172,71 @@ export function recordFromSession(session: ChatSession): LocalSessionRecord {
   };
 }
 
+/**
+ * A stored message as it reads back: empty optional fields become absent, a
+ * routing meta that does not parse is dropped.
+ *
+ * @example messageFromRecord(record).isStreaming // false
+ */
+export function messageFromRecord(record: LocalMessageRecord): ChatMessage {
+  const message: ChatMessage = {
+    id: record.id,
+    role: record.role === "user" ? "user" : "assistant",
+    content: record.content,
+    createdAt: record.created_at,
+    isStreaming: false,
+  };
+  if (record.model_id) message.modelId = record.model_id;
+  if (record.reasoning_effort) message.reasoningEffort = record.reasoning_effort;
+  if (record.error) message.error = record.error;
+  const meta = parseRouteMeta(record.route_meta_json);
+  if (meta) message.routeMeta = meta;
+  return message;
+}
+
+function parseRouteMeta(json: string | null): RouteMeta | undefined {
+  if (!json) return undefined;
+  try {
+    const meta = JSON.parse(json) as unknown;
+    // The meta is kept whole, but only an object can be one.
+    return typeof meta === "object" && meta !== null && !Array.isArray(meta)
+      ? (meta as RouteMeta)
+      : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * The stored form of a message of a session; plan steps and file changes are not stored.
+ *
+ * @example recordFromMessage("task-1", message).session_id // "task-1"
+ */
+export function recordFromMessage(sessionId: string, message: ChatMessage): LocalMessageRecord {
+  return {
+    id: message.id,
+    session_id: sessionId,
+    role: message.role,
+    content: message.content,
+    model_id: message.modelId ?? null,
+    reasoning_effort: message.reasoningEffort ?? null,
+    route_meta_json: message.routeMeta === undefined ? null : JSON.stringify(message.routeMeta),
+    error: message.error ?? null,
+    created_at: message.createdAt,
+  };
+}
+
+/**
+ * The model, effort and autonomy of a session, or the defaults without one.
+ *
+ * @example choiceOf(null) // { modelId: "auto", reasoningEffort: "auto", freedom: "ask" }
+ */
+export function choiceOf(session: ChatSession | null | undefined): SessionChoice {
+  if (!session) return DEFAULT_CHOICE;
+  const { modelId, reasoningEffort, freedom } = session;
+  return { modelId, reasoningEffort, freedom };
+}
+
 /** The session the views show: the one with the active id, else the first. */
 export function activeSession(
   sessions: readonly ChatSession[],
@@ -163,6 +261,6 @@ export function withNewTask(
   );
   if (empty) return { sessions: [...sessions], activeId: empty.id };
   const current = activeSession(sessions, activeId);
-  const created = newSession(project, now, current ?? DEFAULT_CHOICE);
+  const created = newSession(project, now, choiceOf(current));
   return { sessions: [created, ...sessions], activeId: created.id };
 }

@@ -4,6 +4,7 @@ import { installTestBridge, type RecordedCall } from "../bridge/testBridge";
 import type {
   BootstrapSnapshot,
   GitStatus,
+  LocalMessageRecord,
   LocalProjectRecord,
   LocalSessionRecord,
   ProjectSummary,
@@ -34,7 +35,16 @@ export interface TestCoreOptions {
   failing?: string[];
   /** Git status per project path; any other path is not a repository. */
   gitStatus?: Record<string, Partial<GitStatus>>;
+  /** Stored messages, as local_get_messages answers them. */
+  messages?: LocalMessageRecord[];
+  /** Project files by absolute path: what read_project_file finds and write_project_file changes. */
+  files?: Record<string, string>;
+  /** Absolute paths whose write fails with the core's text. */
+  unwritable?: string[];
 }
+
+/** The core's text for a write that the file system refused. */
+export const WRITE_REFUSED_TEXT = "Ошибка записи файла: Permission denied (os error 13)";
 
 export function project(path: string, name: string, extra: Partial<LocalProjectRecord> = {}) {
   return {
@@ -69,9 +79,58 @@ export function storedSession(id: string, extra: Partial<LocalSessionRecord> = {
 
 export function installTestCore(options: TestCoreOptions = {}) {
   const kv: Record<string, string> = { ...(options.kv ?? {}) };
+  // The store's tables, kept the way the core keeps them.
+  const sessions = new Map((options.sessions ?? []).map((record) => [record.id, { ...record }]));
+  const messages = new Map((options.messages ?? []).map((record) => [record.id, { ...record }]));
+  const files = new Map(Object.entries(options.files ?? {}));
+  const unwritable = new Set(options.unwritable ?? []);
   const answer = (call: RecordedCall): Promise<unknown> => {
     if (options.failing?.includes(call.name)) return Promise.reject(`Ошибка: ${call.name}`);
     switch (call.name) {
+      case "local_upsert_session": {
+        const session = call.args["session"] as LocalSessionRecord;
+        sessions.set(session.id, { ...session });
+        return Promise.resolve(null);
+      }
+      case "local_save_message": {
+        const message = call.args["message"] as LocalMessageRecord;
+        if (!sessions.has(message.session_id))
+          return Promise.reject("Ошибка базы данных: FOREIGN KEY constraint failed");
+        messages.set(message.id, { ...message });
+        return Promise.resolve(null);
+      }
+      case "local_get_messages": {
+        const sessionId = call.args["sessionId"] as string;
+        return Promise.resolve(
+          [...messages.values()]
+            .filter((message) => message.session_id === sessionId)
+            .sort((a, b) => a.created_at - b.created_at),
+        );
+      }
+      case "local_delete_session": {
+        const id = call.args["id"] as string;
+        sessions.delete(id);
+        for (const [key, message] of messages) if (message.session_id === id) messages.delete(key);
+        return Promise.resolve(null);
+      }
+      case "local_toggle_pin_session": {
+        const session = sessions.get(call.args["id"] as string);
+        if (!session) return Promise.reject("Ошибка базы данных: сессия не найдена");
+        session.pinned = !session.pinned;
+        return Promise.resolve(session.pinned);
+      }
+      case "read_project_file": {
+        const content = files.get(call.args["path"] as string);
+        return content === undefined
+          ? Promise.reject("Ошибка чтения файла: No such file or directory (os error 2)")
+          : Promise.resolve(content);
+      }
+      case "write_project_file": {
+        const path = call.args["path"] as string;
+        if (unwritable.has(path)) return Promise.reject(WRITE_REFUSED_TEXT);
+        files.set(path, call.args["content"] as string);
+        return Promise.resolve(null);
+      }
       case "get_system_info":
         return Promise.resolve(TEST_SYSTEM_INFO);
       case "local_bootstrap": {
@@ -116,7 +175,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
   };
   const bridge = installTestBridge(answer);
   const callsOf = (name: string) => bridge.calls.filter((call) => call.name === name);
-  return { ...bridge, kv, callsOf };
+  return { ...bridge, kv, callsOf, sessions, messages, files, unwritable };
 }
 
 /** Keeps the shell from probing a real Ollama on this machine. */
