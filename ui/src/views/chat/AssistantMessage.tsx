@@ -1,0 +1,107 @@
+import { useMemo, type ReactElement } from "react";
+
+import { extractPlanSteps } from "../../agent/planSteps";
+import type { ModelDescriptor } from "../../models/modelDescriptor";
+import { BrandGlyph } from "./BrandGlyph";
+import { replyHeader, type ChatReply } from "./chatMessage";
+import type { ApplyCodeBlock } from "./CodeBlock";
+import { FileEditCard } from "./FileEditCard";
+import { FormattedText } from "./FormattedText";
+import { PlanCard } from "./PlanCard";
+import { ThinkingIndicator, TypingBadge } from "./ThinkingIndicator";
+
+/** The change-card actions of the application, called with the reply's and the change's ids. */
+export interface FileEditActions {
+  approveFileEdit: (replyId: string, editId: string) => unknown;
+  approveFileEditAndEnableAuto: (replyId: string, editId: string) => unknown;
+  rejectFileEdit: (replyId: string, editId: string) => unknown;
+  rollbackFileEdit: (replyId: string, editId: string) => unknown;
+  openFileEditInIde: (replyId: string, editId: string) => unknown;
+}
+
+export interface AssistantMessageProps {
+  message: ChatReply;
+  compact: boolean;
+  models: readonly ModelDescriptor[];
+  /** Change cards are shown when the active project has a folder. */
+  showFileEdits: boolean;
+  fileEditActions: FileEditActions;
+  /** Code blocks offer "Применить в файл" when given. */
+  onApplyCode?: ApplyCodeBlock | undefined;
+}
+
+/** An agent reply: a header with the model and a body with the plan, text and change cards. */
+export function AssistantMessage({
+  message,
+  compact,
+  models,
+  showFileEdits,
+  fileEditActions,
+  onApplyCode,
+}: AssistantMessageProps): ReactElement {
+  const header = replyHeader(message, models, compact);
+  const hasText = message.content !== "";
+  const failed = message.error !== undefined && message.error !== "";
+  const steps = useMemo(
+    () =>
+      message.planSteps && message.planSteps.length > 0
+        ? message.planSteps
+        : extractPlanSteps(message.content, message.isStreaming, message.id),
+    [message.planSteps, message.content, message.isStreaming, message.id],
+  );
+  const edits = showFileEdits ? (message.fileEdits ?? []) : [];
+  const act = (action: keyof FileEditActions, editId: string) => () => {
+    void fileEditActions[action](message.id, editId);
+  };
+
+  return (
+    <article className="zv-reply" data-testid="assistant-message">
+      <header className="zv-reply__header">
+        <BrandGlyph brand={header.brand} />
+        <span className="zv-reply__label">{header.label}</span>
+        {!compact && header.reason !== undefined && (
+          <span className="zv-reply__reason" title={header.reason}>
+            · {header.reason}
+          </span>
+        )}
+        {message.isStreaming && hasText && !failed && <TypingBadge />}
+      </header>
+      <div className="zv-reply__body">
+        {failed ? (
+          <div className="zv-chat-error-box" role="alert" data-testid="reply-error">
+            {message.error}
+          </div>
+        ) : message.isStreaming && !hasText ? (
+          <ThinkingIndicator
+            createdAt={message.createdAt}
+            effortId={message.reasoningEffort}
+            compact={compact}
+          />
+        ) : (
+          <>
+            {steps.length > 0 && (
+              <PlanCard steps={steps} streaming={message.isStreaming} compact={compact} />
+            )}
+            <FormattedText
+              text={message.content}
+              streaming={message.isStreaming}
+              onApplyCode={onApplyCode}
+            />
+            {edits.map((edit) => (
+              <FileEditCard
+                key={edit.id}
+                edit={edit}
+                compact={compact}
+                onApprove={act("approveFileEdit", edit.id)}
+                onApproveAlwaysAuto={act("approveFileEditAndEnableAuto", edit.id)}
+                onReject={act("rejectFileEdit", edit.id)}
+                onRollback={act("rollbackFileEdit", edit.id)}
+                onOpenInIde={act("openFileEditInIde", edit.id)}
+              />
+            ))}
+          </>
+        )}
+      </div>
+    </article>
+  );
+}

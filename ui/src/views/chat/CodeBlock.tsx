@@ -1,0 +1,123 @@
+import { Check, Copy, FileDown } from "lucide-react";
+import { memo, useEffect, useRef, useState, type ReactElement } from "react";
+
+import { APPLIED_CONFIRM_MS, CHAT_TEXT, COPIED_CONFIRM_MS } from "./chatTexts";
+import { HighlightedLine } from "./HighlightedLine";
+import type { CodeSegment } from "./replySegments";
+
+/** Applies a code block's code to a file (its own, or the open editor tab's). */
+export type ApplyCodeBlock = (code: string, language: string, fileName: string | null) => unknown;
+
+/** A confirmation that shows for a while after a press; a newer press starts it again. */
+function useConfirmation(durationMs: number): [boolean, () => void] {
+  const [shown, setShown] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(
+    () => () => {
+      if (timer.current !== null) clearTimeout(timer.current);
+    },
+    [],
+  );
+  const show = () => {
+    if (timer.current !== null) clearTimeout(timer.current);
+    setShown(true);
+    timer.current = setTimeout(() => {
+      timer.current = null;
+      setShown(false);
+    }, durationMs);
+  };
+  return [shown, show];
+}
+
+/** The index of the last line that is not blank, where a streaming caret stands. */
+export function lastNonEmptyLine(lines: readonly string[]): number {
+  for (let index = lines.length - 1; index >= 0; index--)
+    if ((lines[index] ?? "").trim() !== "") return index;
+  return lines.length - 1;
+}
+
+interface CodeBlockProps {
+  segment: CodeSegment;
+  /** Offered when given. */
+  onApply?: ApplyCodeBlock | undefined;
+  /** The streaming caret stands after the last non-empty line. */
+  caret: boolean;
+}
+
+function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElement {
+  const [applied, showApplied] = useConfirmation(APPLIED_CONFIRM_MS);
+  const [copied, showCopied] = useConfirmation(COPIED_CONFIRM_MS);
+  const lines = segment.code.split("\n");
+  const caretLine = caret ? lastNonEmptyLine(lines) : -1;
+
+  const copy = () => {
+    // A failed copy (no clipboard, no permission) is ignored.
+    const clipboard = navigator.clipboard as Clipboard | undefined;
+    clipboard?.writeText(segment.code).then(showCopied, () => undefined);
+  };
+
+  return (
+    <div className="zv-code" data-testid="code-block">
+      <div className="zv-code__header">
+        <span className="zv-code__lang">
+          {(segment.lang || CHAT_TEXT.codeFallback).toUpperCase()}
+        </span>
+        {segment.file !== null && <span className="zv-code__file">{segment.file}</span>}
+        <span className="zv-code__actions">
+          {onApply && (
+            <button
+              type="button"
+              className="zv-code__button"
+              onClick={() => {
+                void onApply(segment.code, segment.lang, segment.file);
+                showApplied();
+              }}
+            >
+              {applied ? <Check size={13} /> : <FileDown size={13} />}
+              {applied ? CHAT_TEXT.applied : CHAT_TEXT.applyToFile}
+            </button>
+          )}
+          <button type="button" className="zv-code__button" onClick={copy}>
+            {copied ? <Check size={13} /> : <Copy size={13} />}
+            {copied ? CHAT_TEXT.copied : CHAT_TEXT.copy}
+          </button>
+        </span>
+      </div>
+      <div className="zv-code__body">
+        {lines.map((line, index) => (
+          <div className="zv-code__row" key={index}>
+            <span className="zv-code__number">{index + 1}</span>
+            <span className="zv-code__text">
+              <HighlightedLine line={line} language={segment.lang} />
+              {index === caretLine && <StreamingCaret />}
+            </span>
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+/**
+ * A code block of a reply: header with language, file and buttons; numbered,
+ * coloured lines. A streaming reply is split afresh on every fragment, so a
+ * block whose code has not changed is not drawn again.
+ */
+export const CodeBlock = memo(
+  CodeBlockView,
+  (before, after) =>
+    before.caret === after.caret &&
+    before.onApply === after.onApply &&
+    before.segment.code === after.segment.code &&
+    before.segment.lang === after.segment.lang &&
+    before.segment.file === after.segment.file,
+);
+
+/** The blinking caret after the text of a reply that is still arriving. */
+export function StreamingCaret(): ReactElement {
+  return (
+    <span className="zv-chat-caret" data-testid="streaming-caret" aria-hidden="true">
+      ▍
+    </span>
+  );
+}

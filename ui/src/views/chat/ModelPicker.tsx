@@ -1,0 +1,182 @@
+import { Brain, Check, ChevronDown, Search } from "lucide-react";
+import { useEffect, useRef, type ReactElement } from "react";
+
+import type { ModelDescriptor } from "../../models/modelDescriptor";
+import { formatContextWindow } from "../../models/modelFormat";
+import { isLocalModel, isOllamaTagInstalled } from "../../models/modelRules";
+import { groupModels, quotaChip, searchModels } from "../../models/modelSearch";
+import { BrandGlyph } from "./BrandGlyph";
+import { CHAT_TEXT } from "./chatTexts";
+
+interface ModelButtonProps {
+  model: ModelDescriptor | undefined;
+  installedNames: readonly string[];
+  compact: boolean;
+  expanded: boolean;
+  onPress: (button: HTMLButtonElement) => void;
+}
+
+/** The composer's model button: glyph, installed dot, name, free chip and chevron. */
+export function ModelButton({
+  model,
+  installedNames,
+  compact,
+  expanded,
+  onPress,
+}: ModelButtonProps): ReactElement {
+  const local = isLocalModel(model);
+  const installed = local && isOllamaTagInstalled(installedNames, model?.ollamaTag);
+  return (
+    <button
+      type="button"
+      className="zv-composer__pill"
+      data-testid="model-button"
+      aria-expanded={expanded}
+      onClick={(event) => {
+        onPress(event.currentTarget);
+      }}
+    >
+      <BrandGlyph brand={model?.brand ?? "router"} />
+      {installed && (
+        <span className="zv-chat-dot zv-chat-dot--ok" title={CHAT_TEXT.modelInstalledLocally} />
+      )}
+      <span className="zv-composer__pill-label">{compact ? model?.shortLabel : model?.name}</span>
+      {local && !compact && (
+        <span className="zv-chat-chip zv-chat-chip--free">{CHAT_TEXT.freeChip}</span>
+      )}
+      <ChevronDown size={13} className="zv-composer__chevron" />
+    </button>
+  );
+}
+
+interface ModelPopoverProps {
+  models: readonly ModelDescriptor[];
+  selectedId: string | undefined;
+  installedNames: readonly string[];
+  ollamaOnline: boolean;
+  search: string;
+  onSearch: (text: string) => void;
+  onSelect: (modelId: string) => void;
+  onConfigureLocal: () => void;
+}
+
+function ModelRow({
+  model,
+  selected,
+  installed,
+  onSelect,
+}: {
+  model: ModelDescriptor;
+  selected: boolean;
+  installed: boolean | null;
+  onSelect: (modelId: string) => void;
+}): ReactElement {
+  const local = installed !== null;
+  return (
+    <button
+      type="button"
+      role="option"
+      aria-selected={selected}
+      className={`zv-popover__row${selected ? " is-selected" : ""}`}
+      data-model-id={model.id}
+      onClick={() => {
+        onSelect(model.id);
+      }}
+    >
+      <span className="zv-popover__glyph">
+        <BrandGlyph brand={model.brand} size={15} />
+        {installed && (
+          <span className="zv-chat-dot zv-chat-dot--ok" title={CHAT_TEXT.modelInstalled} />
+        )}
+      </span>
+      <span className="zv-popover__name">{model.name}</span>
+      {local ? (
+        model.ramHint && <span className="zv-chat-chip">{model.ramHint}</span>
+      ) : (
+        <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>
+      )}
+      {model.supportsReasoning && <Brain size={13} className="zv-popover__reasoning" />}
+      <span className={`zv-chat-chip${model.quotaMultiplier === 0 ? " zv-chat-chip--free" : ""}`}>
+        {quotaChip(model)}
+      </span>
+      <span className="zv-popover__check">{selected && <Check size={14} />}</span>
+    </button>
+  );
+}
+
+/** The model popover: search, the cloud group, and the local group with the Ollama status. */
+export function ModelPopover({
+  models,
+  selectedId,
+  installedNames,
+  ollamaOnline,
+  search,
+  onSearch,
+  onSelect,
+  onConfigureLocal,
+}: ModelPopoverProps): ReactElement {
+  const searchRef = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    searchRef.current?.focus();
+  }, []);
+  const matches = searchModels(models, search);
+  const { cloud, local } = groupModels(matches, installedNames);
+  return (
+    <div className="zv-popover__body">
+      <label className="zv-popover__search">
+        <Search size={14} />
+        <input
+          ref={searchRef}
+          value={search}
+          placeholder={CHAT_TEXT.modelSearchPlaceholder}
+          onChange={(event) => {
+            onSearch(event.target.value);
+          }}
+        />
+        <span className="zv-popover__count" data-testid="model-match-count">
+          {matches.length}
+        </span>
+      </label>
+      <div className="zv-popover__list" role="listbox">
+        {matches.length === 0 && <p className="zv-popover__empty">{CHAT_TEXT.noModels}</p>}
+        {cloud.length > 0 && (
+          <section data-testid="model-group-cloud">
+            <h3 className="zv-popover__group">{CHAT_TEXT.cloudGroup}</h3>
+            {cloud.map((model) => (
+              <ModelRow
+                key={model.id}
+                model={model}
+                selected={model.id === selectedId}
+                installed={null}
+                onSelect={onSelect}
+              />
+            ))}
+          </section>
+        )}
+        {local.length > 0 && (
+          <section data-testid="model-group-local">
+            <h3 className="zv-popover__group">
+              <span
+                className={`zv-chat-dot ${ollamaOnline ? "zv-chat-dot--ok" : "zv-chat-dot--off"}`}
+                title={ollamaOnline ? CHAT_TEXT.ollamaRunning : CHAT_TEXT.ollamaStopped}
+              />
+              {CHAT_TEXT.localGroup}
+              <button type="button" className="zv-popover__configure" onClick={onConfigureLocal}>
+                {CHAT_TEXT.configureLocal}
+              </button>
+            </h3>
+            {local.map((model) => (
+              <ModelRow
+                key={model.id}
+                model={model}
+                selected={model.id === selectedId}
+                installed={isOllamaTagInstalled(installedNames, model.ollamaTag)}
+                onSelect={onSelect}
+              />
+            ))}
+          </section>
+        )}
+      </div>
+    </div>
+  );
+}

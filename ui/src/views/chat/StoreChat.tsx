@@ -1,0 +1,94 @@
+// The chat views connected to the application state: the views themselves take
+// props only, so that they are tested headless; these wrappers hand them the
+// store's state and operations.
+import { useMemo, type ReactElement } from "react";
+
+import { availableModels } from "../../models/availableModels";
+import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { activeSession } from "../../shell/sessions";
+import { Composer, type ComposerProps } from "./Composer";
+import { MessageView } from "./MessageView";
+
+// One empty list, so that a missing session does not give a new value on every read.
+const NO_MESSAGES: readonly never[] = [];
+
+/** The available model list: the base list merged with the installed local models. */
+export function useAvailableModels() {
+  const base = useAppState((state) => state.baseModels);
+  const installed = useAppState((state) => state.ollamaModels);
+  return useMemo(() => availableModels(base, installed), [base, installed]);
+}
+
+type SurfaceProps = Pick<
+  ComposerProps,
+  "compact" | "direction" | "placeholder" | "contextBadge" | "showsStreaming"
+> & { withProjectButton?: boolean };
+
+/** A composer bound to the shared draft, the active session's choices and the turn. */
+export function StoreComposer({
+  withProjectButton = false,
+  ...surface
+}: SurfaceProps): ReactElement {
+  const store = useAppStore();
+  const draft = useAppState((state) => state.draft);
+  const running = useAppState((state) => state.turnRunning);
+  const session = useAppState((state) => activeSession(state.sessions, state.activeSessionId));
+  const installed = useAppState((state) => state.ollamaModels);
+  const ollamaOnline = useAppState((state) => state.ollamaOnline);
+  const models = useAvailableModels();
+  const installedNames = useMemo(() => installed.map((model) => model.name), [installed]);
+  const choice = useMemo(
+    () => ({
+      modelId: session?.modelId ?? "auto",
+      reasoningEffort: session?.reasoningEffort ?? "auto",
+      freedom: session?.freedom ?? "ask",
+    }),
+    [session?.modelId, session?.reasoningEffort, session?.freedom],
+  );
+  const projectButton = withProjectButton
+    ? { onPickProject: () => void store.addProjectFolder() }
+    : {};
+  return (
+    <Composer
+      {...surface}
+      {...projectButton}
+      draft={draft}
+      onDraftChange={store.setDraft}
+      onSubmit={() => void store.sendTurn()}
+      onStop={store.stopTurn}
+      running={running}
+      models={models}
+      installedModelNames={installedNames}
+      ollamaOnline={ollamaOnline}
+      choice={choice}
+      onChoiceChange={store.updateActiveSession}
+      onConfigureLocal={() => {
+        store.openSettings("ollama");
+      }}
+    />
+  );
+}
+
+/** The active session's conversation in its full or compact form. */
+export function StoreMessageView({ compact = false }: { compact?: boolean }): ReactElement {
+  const store = useAppStore();
+  const messages = useAppState(
+    (state) => activeSession(state.sessions, state.activeSessionId)?.messages ?? NO_MESSAGES,
+  );
+  const running = useAppState((state) => state.turnRunning);
+  const hasProject = useAppState((state) => Boolean(state.activeProject?.path));
+  const hasEditorTab = useAppState((state) => state.activeTabPath !== null);
+  const models = useAvailableModels();
+  return (
+    <MessageView
+      messages={messages}
+      compact={compact}
+      running={running}
+      models={models}
+      hasProject={hasProject}
+      hasEditorTab={hasEditorTab}
+      fileEditActions={store}
+      onApplyCode={(code, language, file) => void store.applyCodeBlock(code, language, file)}
+    />
+  );
+}

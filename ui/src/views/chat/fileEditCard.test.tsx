@@ -1,0 +1,150 @@
+import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+import type { FileEdit, FileEditStatus } from "../../agent/fileEdits";
+import { I18nProvider, LocaleState } from "../../i18n";
+import { FileEditCard } from "./FileEditCard";
+
+afterEach(() => {
+  cleanup();
+});
+
+function edit(overrides: Partial<FileEdit> = {}): FileEdit {
+  return {
+    id: "a1-edit-0",
+    relPath: "src/app.ts",
+    lang: "ts",
+    content: "one\nTWO\nthree\nfour",
+    lineCount: 4,
+    status: "pending",
+    previousContent: "one\ntwo\nthree",
+    fileExistedBefore: true,
+    ...overrides,
+  };
+}
+
+function renderCard(change: FileEdit, compact = false) {
+  const actions = {
+    onApprove: vi.fn(),
+    onApproveAlwaysAuto: vi.fn(),
+    onReject: vi.fn(),
+    onRollback: vi.fn(),
+    onOpenInIde: vi.fn(),
+  };
+  render(
+    <I18nProvider state={new LocaleState("ru")}>
+      <FileEditCard edit={change} compact={compact} {...actions} />
+    </I18nProvider>,
+  );
+  return actions;
+}
+
+type Action = "onApprove" | "onApproveAlwaysAuto" | "onReject" | "onRollback";
+
+describe("FileEditCard: states and actions", () => {
+  it.each<[FileEditStatus, string, [string, Action][], boolean]>([
+    [
+      "pending",
+      "Разрешить изменение файла",
+      [
+        ["Разрешить", "onApprove"],
+        ["Всегда разрешать (Авто)", "onApproveAlwaysAuto"],
+        ["Отклонить", "onReject"],
+      ],
+      false,
+    ],
+    ["applied", "Применено", [["Откатить", "onRollback"]], true],
+    ["applied_auto", "Применено автоматически", [["Откатить", "onRollback"]], true],
+    ["plan_readonly", "Режим плана — файл не изменён", [["Применить вручную", "onApprove"]], false],
+    ["rejected", "Отклонено", [["Применить снова", "onApprove"]], false],
+    ["reverted", "Откачено", [["Применить снова", "onApprove"]], false],
+  ])("%s reads %j and offers its actions", (status, title, buttons, openable) => {
+    const actions = renderCard(edit({ status }));
+    const card = screen.getByTestId("file-edit-card");
+    expect(card).toHaveTextContent(title);
+    expect(card).toHaveTextContent("src/app.ts");
+    const actionRow = card.querySelector(".zv-edit__actions") as HTMLElement;
+    expect(
+      within(actionRow)
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(buttons.map(([label]) => label));
+    for (const [label, action] of buttons) {
+      fireEvent.click(within(actionRow).getByText(label));
+      expect(actions[action]).toHaveBeenCalledTimes(1);
+      actions[action].mockClear();
+    }
+    const open = screen.queryByTitle("Открыть в IDE");
+    expect(open !== null).toBe(openable);
+    if (open) {
+      fireEvent.click(open);
+      expect(actions.onOpenInIde).toHaveBeenCalledTimes(1);
+    }
+  });
+
+  it("shows the pending question mark and the error box", () => {
+    renderCard(edit({ error: "Ошибка автозаписи файла" }));
+    expect(screen.getByText("?")).toBeInTheDocument();
+    expect(screen.getByRole("alert")).toHaveTextContent("Ошибка автозаписи файла");
+  });
+});
+
+describe("FileEditCard: detail line and diff", () => {
+  it.each([
+    ["a changed file", edit(), "4 строк", ["+2", "-1"], false],
+    [
+      "a new file",
+      edit({ previousContent: null, fileExistedBefore: false }),
+      "4 строк",
+      ["+4"],
+      true,
+    ],
+    [
+      "an unchanged file",
+      edit({ previousContent: "same", content: "same", lineCount: 1 }),
+      "1 строк",
+      [],
+      false,
+    ],
+  ])("counts %s", (_name, change, lines, counts, isNew) => {
+    renderCard(change);
+    const detail = screen
+      .getByTestId("file-edit-card")
+      .querySelector(".zv-edit__detail") as HTMLElement;
+    expect(detail).toHaveTextContent(lines);
+    const shown = [...detail.querySelectorAll(".zv-edit__added, .zv-edit__removed")].map(
+      (element) => element.textContent,
+    );
+    expect(shown).toEqual(counts);
+    expect(within(detail).queryByText("новый файл") !== null).toBe(isNew);
+  });
+
+  it("opens and closes the diff with one marked line per diff line", () => {
+    renderCard(edit());
+    expect(screen.queryByTestId("file-edit-diff")).toBeNull();
+    fireEvent.click(screen.getByText("Показать diff"));
+    const rows = [...screen.getByTestId("file-edit-diff").children].map((row) => row.textContent);
+    expect(rows).toEqual([" one", "-two", "+TWO", " three", "+four"]);
+    fireEvent.click(screen.getByText("Скрыть diff"));
+    expect(screen.queryByTestId("file-edit-diff")).toBeNull();
+  });
+
+  it.each([
+    [false, 120],
+    [true, 60],
+  ])(
+    "cuts the diff of a 150-line new file (compact %s) to %i lines and an ellipsis",
+    (compact, shown) => {
+      const content = Array.from({ length: 150 }, (_, i) => `line ${i}`).join("\n");
+      renderCard(
+        edit({ content, lineCount: 150, previousContent: null, fileExistedBefore: false }),
+        compact,
+      );
+      expect(screen.getByText("+150")).toBeInTheDocument();
+      fireEvent.click(screen.getByText("Показать diff"));
+      const rows = [...screen.getByTestId("file-edit-diff").children];
+      expect(rows).toHaveLength(shown + 1);
+      expect(rows.at(-1)).toHaveTextContent("…");
+    },
+  );
+});

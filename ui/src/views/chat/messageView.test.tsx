@@ -1,0 +1,352 @@
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+import type { FileEdit } from "../../agent/fileEdits";
+import { I18nProvider, LocaleState } from "../../i18n";
+import { BUILTIN_MODELS } from "../../models/builtinModels";
+import type { ChatReply } from "./chatMessage";
+import { MessageView, type MessageViewProps } from "./MessageView";
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+function reply(overrides: Partial<ChatReply> = {}): ChatReply {
+  return {
+    id: "a1",
+    role: "assistant",
+    content: "",
+    createdAt: 1_000,
+    modelId: "claude-5.5",
+    reasoningEffort: "high",
+    isStreaming: false,
+    ...overrides,
+  };
+}
+
+function actions() {
+  return {
+    approveFileEdit: vi.fn(),
+    approveFileEditAndEnableAuto: vi.fn(),
+    rejectFileEdit: vi.fn(),
+    rollbackFileEdit: vi.fn(),
+    openFileEditInIde: vi.fn(),
+  };
+}
+
+function renderView(messages: ChatReply[], overrides: Partial<MessageViewProps> = {}) {
+  const props: MessageViewProps = {
+    messages,
+    running: false,
+    models: BUILTIN_MODELS,
+    hasProject: true,
+    fileEditActions: actions(),
+    onApplyCode: vi.fn(),
+    ...overrides,
+  };
+  const view = render(
+    <I18nProvider state={new LocaleState("ru")}>
+      <MessageView {...props} />
+    </I18nProvider>,
+  );
+  const rerender = (next: ChatReply[]) => {
+    view.rerender(
+      <I18nProvider state={new LocaleState("ru")}>
+        <MessageView {...props} messages={next} />
+      </I18nProvider>,
+    );
+  };
+  return { props, rerender };
+}
+
+describe("MessageView: messages", () => {
+  it("shows a user's text as typed, without formatting", () => {
+    renderView([
+      {
+        id: "u1",
+        role: "user",
+        content: "## не заголовок\n**как есть**",
+        createdAt: 1,
+        isStreaming: false,
+      },
+    ]);
+    const bubble = screen.getByTestId("user-message");
+    expect(bubble.textContent).toBe("## не заголовок\n**как есть**");
+    expect(bubble.querySelector("strong, h3")).toBeNull();
+  });
+
+  it("shows only the red error box for a failed reply with partial text", () => {
+    renderView([
+      reply({
+        content: "Частичный ответ\n```ts\nlet a",
+        error: "Шлюз недоступен\nповторите позже",
+        fileEdits: [],
+      }),
+    ]);
+    const message = screen.getByTestId("assistant-message");
+    expect(screen.getByTestId("reply-error").textContent).toBe("Шлюз недоступен\nповторите позже");
+    expect(message).not.toHaveTextContent("Частичный ответ");
+    expect(within(message).queryByTestId("code-block")).toBeNull();
+    expect(within(message).queryByTestId("thinking")).toBeNull();
+  });
+
+  it.each([
+    [
+      "the resolved model and label, with the reason",
+      {
+        resolved_model: "gpt-6-sol",
+        resolved_label: "GPT 6 Sol · быстрый",
+        route_reason: "Короткая задача",
+      },
+      false,
+      "openai",
+      "GPT 6 Sol · быстрый",
+      "· Короткая задача",
+    ],
+    ["the reply's own model without meta", undefined, false, "anthropic", "Claude Opus 5.5", null],
+    [
+      "the short label in compact form, without the reason",
+      { route_reason: "Короткая задача" },
+      true,
+      "anthropic",
+      "Opus 5.5",
+      null,
+    ],
+    [
+      "the router and the product name when nothing matches",
+      { resolved_model: "mystery" },
+      false,
+      "router",
+      "Zelvorant",
+      null,
+    ],
+  ])("heads a reply with %s", (_name, routeMeta, compact, brand, label, reason) => {
+    renderView(
+      [
+        reply({
+          content: "ok",
+          ...(routeMeta === undefined ? {} : { routeMeta }),
+          modelId: label === "Zelvorant" ? "gone" : "claude-5.5",
+        }),
+      ],
+      { compact },
+    );
+    const header = screen.getByTestId("assistant-message").querySelector("header") as HTMLElement;
+    expect(header.querySelector("[data-brand]")).toHaveAttribute("data-brand", brand);
+    expect(header.querySelector(".zv-reply__label")).toHaveTextContent(label);
+    const shownReason = header.querySelector(".zv-reply__reason");
+    if (reason === null) expect(shownReason).toBeNull();
+    else expect(shownReason).toHaveTextContent(reason);
+  });
+});
+
+describe("MessageView: streaming", () => {
+  it("thinks with cycling phases, the effort and a timer until the first text, then types", () => {
+    vi.useFakeTimers({ now: 1_000 });
+    const { rerender } = renderView([reply({ isStreaming: true })], { running: true });
+    const thinking = screen.getByTestId("thinking");
+    expect(thinking).toHaveTextContent("Анализирую проект…");
+    expect(thinking).toHaveTextContent("Высокий");
+    expect(screen.getByTestId("thinking-timer")).toHaveTextContent("0.1с");
+    act(() => {
+      vi.advanceTimersByTime(2_200);
+    });
+    expect(thinking).toHaveTextContent("Составляю план…");
+    expect(screen.getByTestId("thinking-timer")).toHaveTextContent("2.2с");
+    act(() => {
+      vi.advanceTimersByTime(4_400);
+    });
+    expect(thinking).toHaveTextContent("Анализирую проект…");
+    expect(screen.queryByTestId("typing")).toBeNull();
+
+    rerender([reply({ isStreaming: true, content: "Начинаю" })]);
+    expect(screen.queryByTestId("thinking")).toBeNull();
+    expect(screen.getByTestId("typing")).toHaveTextContent("Печатает…");
+  });
+
+  it("leaves the effort chip out of the compact thinking indicator", () => {
+    renderView([reply({ isStreaming: true })], { compact: true, running: true });
+    expect(screen.getByTestId("thinking")).not.toHaveTextContent("Высокий");
+  });
+
+  it("shows a block still being written open, with the caret inside it, then as a normal block", () => {
+    const text = "Правлю:\n```python\nprint(1)\nprint(2)\n\n";
+    const { rerender } = renderView([reply({ isStreaming: true, content: text })], {
+      running: true,
+    });
+    const block = screen.getByTestId("code-block");
+    const caret = screen.getByTestId("streaming-caret");
+    expect(block).toContainElement(caret);
+    expect(caret.closest(".zv-code__row")).toHaveTextContent("2print(2)");
+
+    rerender([reply({ isStreaming: false, content: text + "```\nГотово." })]);
+    expect(screen.queryByTestId("streaming-caret")).toBeNull();
+    expect(screen.getByTestId("code-block").querySelectorAll(".zv-code__row")).toHaveLength(3);
+    expect(screen.getByText("Готово.")).toBeInTheDocument();
+  });
+
+  it("puts the caret after the last non-empty line of trailing text", () => {
+    renderView([reply({ isStreaming: true, content: "Первая\nВторая\n\n" })], { running: true });
+    expect(screen.getByTestId("streaming-caret").parentElement).toHaveTextContent("Вторая");
+  });
+});
+
+describe("MessageView: plan card", () => {
+  const planText = "## План\n1. Разобрать структуру\n2. Написать тесты\n";
+
+  it("estimates the steps while streaming and completes them when the reply ends", () => {
+    const { rerender } = renderView([reply({ isStreaming: true, content: planText })], {
+      running: true,
+    });
+    const card = screen.getByTestId("plan-card");
+    expect(screen.getByTestId("plan-count")).toHaveTextContent("1/2");
+    expect(card).toHaveTextContent("Выполняется");
+    expect(card.querySelector(".zv-plan__step--active")).toHaveTextContent("Написать тесты");
+
+    rerender([reply({ content: planText })]);
+    expect(screen.getByTestId("plan-count")).toHaveTextContent("2/2");
+    expect(screen.getByTestId("plan-count")).toHaveClass("zv-chat-chip--ok");
+    expect(screen.getByTestId("plan-card")).toHaveTextContent("Готово");
+    expect(screen.getByTestId("plan-card").querySelector(".zv-plan__bar")).toHaveStyle({
+      width: "100%",
+    });
+  });
+
+  it("prefers the reply's own steps and folds under its header", () => {
+    renderView([
+      reply({
+        content: planText,
+        planSteps: [
+          { id: "a1-0", title: "Свой шаг", done: true, status: "done" },
+          { id: "a1-1", title: "Ещё шаг", done: false, status: "pending" },
+        ],
+      }),
+    ]);
+    const card = screen.getByTestId("plan-card");
+    expect(card).toHaveTextContent("Свой шаг");
+    expect(card).not.toHaveTextContent("Разобрать структуру");
+    expect(screen.getByTestId("plan-count")).toHaveTextContent("1/2");
+    expect(card.querySelector(".zv-plan__bar")).toHaveStyle({ width: "50%" });
+    fireEvent.click(within(card).getByText("План агента"));
+    expect(card).not.toHaveTextContent("Свой шаг");
+  });
+});
+
+describe("MessageView: formatted text and code", () => {
+  it("formats headings, bullets, paragraphs and inline spans, and nothing else", () => {
+    renderView([
+      reply({
+        content:
+          "# Не заголовок\n### Малый\n## Большой\n- пункт с **жирным** и `кодом`\nоткрыт ** один",
+      }),
+    ]);
+    const message = screen.getByTestId("assistant-message");
+    expect(within(message).getByText("# Не заголовок").tagName).toBe("P");
+    expect(within(message).getByText("Малый").tagName).toBe("H4");
+    expect(within(message).getByText("Большой").tagName).toBe("H3");
+    expect(within(message).getByText("жирным").tagName).toBe("STRONG");
+    expect(within(message).getByText("кодом").tagName).toBe("CODE");
+    expect(within(message).getByText("открыт ** один").tagName).toBe("P");
+  });
+
+  it.each([
+    ["css", "#main { color: red }", "zv-tok--keyword"],
+    ["python", "# комментарий", "zv-tok--comment"],
+    ["rust", "#[derive(Debug)]", "zv-tok--attribute"],
+  ])("colours a %s line starting with # by the language", (lang, line, cls) => {
+    renderView([reply({ content: "```" + lang + "\n" + line + "\n```" })]);
+    const row = screen.getByTestId("code-block").querySelector(".zv-code__text") as HTMLElement;
+    expect(row.firstElementChild).toHaveClass(cls);
+    expect(row).toHaveTextContent(line);
+  });
+
+  it("heads a block with its language and file, numbers its lines and applies it", () => {
+    vi.useFakeTimers();
+    const { props } = renderView([
+      reply({ content: "```tsx:src/App.tsx\nconst a = 1;\n\nexport {};\n```" }),
+    ]);
+    const block = screen.getByTestId("code-block");
+    expect(block).toHaveTextContent("TSX");
+    expect(block).toHaveTextContent("src/App.tsx");
+    expect([...block.querySelectorAll(".zv-code__number")].map((n) => n.textContent)).toEqual([
+      "1",
+      "2",
+      "3",
+    ]);
+    fireEvent.click(within(block).getByText("Применить в файл"));
+    expect(props.onApplyCode).toHaveBeenCalledWith(
+      "const a = 1;\n\nexport {};",
+      "tsx",
+      "src/App.tsx",
+    );
+    expect(within(block).getByText("Применено")).toBeInTheDocument();
+    act(() => {
+      vi.advanceTimersByTime(1_800);
+    });
+    expect(within(block).getByText("Применить в файл")).toBeInTheDocument();
+  });
+
+  it("copies a block and confirms for 1.6 seconds; a refused copy shows nothing", async () => {
+    vi.useFakeTimers();
+    const writeText = vi
+      .fn()
+      .mockResolvedValueOnce(undefined)
+      .mockRejectedValueOnce(new Error("denied"));
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    renderView([reply({ content: "```sh\nnpm test\n```" })]);
+    const block = screen.getByTestId("code-block");
+    await act(async () => {
+      fireEvent.click(within(block).getByText("Копировать"));
+      await Promise.resolve();
+    });
+    expect(writeText).toHaveBeenCalledWith("npm test");
+    expect(within(block).getByText("Скопировано")).toBeInTheDocument();
+    act(() => {
+      vi.advanceTimersByTime(1_600);
+    });
+    await act(async () => {
+      fireEvent.click(within(block).getByText("Копировать"));
+      await Promise.resolve();
+    });
+    expect(within(block).queryByText("Скопировано")).toBeNull();
+  });
+
+  it.each([
+    ["full form with a project", false, true, false, true],
+    ["full form with only an editor tab", false, false, true, false],
+    ["compact form with only an editor tab", true, false, true, true],
+    ["compact form with neither", true, false, false, false],
+  ])("offers applying code in the %s", (_name, compact, hasProject, hasEditorTab, offered) => {
+    renderView([reply({ content: "```ts\nx\n```" })], { compact, hasProject, hasEditorTab });
+    expect(screen.queryByText("Применить в файл") !== null).toBe(offered);
+  });
+});
+
+describe("MessageView: change cards", () => {
+  const change: FileEdit = {
+    id: "a1-edit-0",
+    relPath: "src/a.ts",
+    lang: "ts",
+    content: "x",
+    lineCount: 1,
+    status: "pending",
+    previousContent: null,
+    fileExistedBefore: false,
+  };
+
+  it("shows the cards only with a project and calls the actions with the reply's and the change's ids", () => {
+    const fileEditActions = actions();
+    renderView([reply({ content: "Готово", fileEdits: [change] })], { fileEditActions });
+    const card = screen.getByTestId("file-edit-card");
+    fireEvent.click(within(card).getByText("Разрешить"));
+    fireEvent.click(within(card).getByText("Всегда разрешать (Авто)"));
+    fireEvent.click(within(card).getByText("Отклонить"));
+    expect(fileEditActions.approveFileEdit).toHaveBeenCalledWith("a1", "a1-edit-0");
+    expect(fileEditActions.approveFileEditAndEnableAuto).toHaveBeenCalledWith("a1", "a1-edit-0");
+    expect(fileEditActions.rejectFileEdit).toHaveBeenCalledWith("a1", "a1-edit-0");
+    cleanup();
+    renderView([reply({ content: "Готово", fileEdits: [change] })], { hasProject: false });
+    expect(screen.queryByTestId("file-edit-card")).toBeNull();
+  });
+});
