@@ -1,9 +1,11 @@
-import { GitBranch, SquarePen } from "lucide-react";
+import { EyeOff, GitBranch, MonitorSmartphone, Search, SquarePen } from "lucide-react";
 import type { ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { activeSession } from "../../shell/sessions";
 import { DECK_TEXT } from "./deckTexts";
 import { ProjectSwitcher } from "./ProjectSwitcher";
+import { SessionList } from "./SessionList";
 import { SidebarFooter } from "./SidebarFooter";
 
 /** The branch of the active folder when it is a Git repository, with its changed-line totals. */
@@ -24,12 +26,23 @@ function GitLine(): ReactElement | null {
   );
 }
 
+/** What the sidebar keeps while the Deck is shown: the search field and its text. */
+export interface SidebarSearch {
+  open: boolean;
+  text: string;
+  setOpen: (open: boolean) => void;
+  setText: (text: string) => void;
+}
+
 /**
- * The Deck's sidebar: project switcher, Git line, new task, and the account.
- * The session list joins it with the turn engine that fills it.
+ * The Deck's sidebar: project switcher, Git line, new task, private chat,
+ * search and devices, the sessions, and the account.
  */
-export function DeckSidebar(): ReactElement {
+export function DeckSidebar({ search }: { search: SidebarSearch }): ReactElement {
   const store = useAppStore();
+  const isPrivate = useAppState(
+    (state) => activeSession(state.sessions, state.activeSessionId)?.isPrivate ?? false,
+  );
   return (
     <aside className="zv-sidebar" data-testid="deck-sidebar">
       <ProjectSwitcher />
@@ -44,7 +57,58 @@ export function DeckSidebar(): ReactElement {
         <span>{DECK_TEXT.newTask}</span>
         <kbd className="zv-sidebar__hint">{DECK_TEXT.newTaskHint}</kbd>
       </button>
-      <div className="zv-sidebar__sessions" />
+      <div className="zv-sidebar__tools">
+        <button
+          type="button"
+          className={isPrivate ? "zv-sidebar__tool zv-sidebar__tool--on" : "zv-sidebar__tool"}
+          title={DECK_TEXT.privateChatTitle}
+          aria-pressed={isPrivate}
+          data-testid="sidebar-private"
+          onClick={store.togglePrivateChat}
+        >
+          <EyeOff size={12} aria-hidden="true" />
+          {DECK_TEXT.privateChat}
+        </button>
+        <button
+          type="button"
+          className={search.open ? "zv-sidebar__tool zv-sidebar__tool--on" : "zv-sidebar__tool"}
+          title={DECK_TEXT.searchTitle}
+          aria-pressed={search.open}
+          data-testid="sidebar-search"
+          onClick={() => {
+            search.setOpen(!search.open);
+          }}
+        >
+          <Search size={12} aria-hidden="true" />
+          {DECK_TEXT.search}
+        </button>
+        <button
+          type="button"
+          className="zv-sidebar__tool"
+          title={DECK_TEXT.devicesTitle}
+          onClick={() => {
+            store.openSettings("devices");
+          }}
+        >
+          <MonitorSmartphone size={12} aria-hidden="true" />
+          {DECK_TEXT.devices}
+        </button>
+      </div>
+      {search.open && (
+        <input
+          className="zv-field zv-sidebar__search"
+          type="search"
+          autoFocus
+          placeholder={DECK_TEXT.searchPlaceholder}
+          value={search.text}
+          onChange={(event) => {
+            search.setText(event.target.value);
+          }}
+        />
+      )}
+      <div className="zv-sidebar__sessions">
+        <SessionList search={search.open ? search.text : ""} />
+      </div>
       <SidebarFooter />
     </aside>
   );

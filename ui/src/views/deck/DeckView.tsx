@@ -1,21 +1,65 @@
-import type { ReactElement } from "react";
+import { useState, type ReactElement } from "react";
 
-import { useI18n } from "../../i18n";
-import { useAppState } from "../../shell/AppStoreContext";
-import { DeckSidebar } from "./DeckSidebar";
+import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { activeSession } from "../../shell/sessions";
+import { StoreComposer, StoreMessageView } from "../chat";
+import { DeckSidebar, type SidebarSearch } from "./DeckSidebar";
+import { Invitation } from "./Invitation";
+import { PlanPanel } from "./PlanPanel";
+import { PrivateBanner } from "./PrivateBanner";
 import "./deck.css";
+
+/** The conversation column: private banner, the session's plan, the conversation and the composer. */
+function DeckMain(): ReactElement {
+  const store = useAppStore();
+  const session = useAppState((state) => activeSession(state.sessions, state.activeSessionId));
+  const project = useAppState((state) => state.activeProject);
+  const isPrivate = session?.isPrivate ?? false;
+  const plan = session?.plan ?? [];
+  const empty = (session?.messages.length ?? 0) === 0;
+  return (
+    <section className="zv-deck__main">
+      <div className="zv-deck__column">
+        {isPrivate && <PrivateBanner onLeave={store.togglePrivateChat} />}
+        {session && plan.length > 0 && (
+          <PlanPanel
+            plan={plan}
+            onToggle={(itemId) => {
+              store.togglePlanItem(session.id, itemId);
+            }}
+          />
+        )}
+        <div className="zv-deck__conversation">
+          {empty ? (
+            <Invitation project={project} isPrivate={isPrivate} onPrompt={store.setDraft} />
+          ) : (
+            <StoreMessageView />
+          )}
+        </div>
+        <div className="zv-deck__composer">
+          <StoreComposer direction="up" withProjectButton />
+        </div>
+      </div>
+    </section>
+  );
+}
 
 /** The workspace in its Deck mode: the session sidebar (Ctrl+B) beside the conversation column. */
 export function DeckView(): ReactElement {
-  const { t } = useI18n();
   const sidebarOpen = useAppState((state) => state.sidebarOpen);
+  // Kept here rather than in the sidebar, so hiding the sidebar does not forget them.
+  const [searchOpen, setSearchOpen] = useState(false);
+  const [searchText, setSearchText] = useState("");
+  const search: SidebarSearch = {
+    open: searchOpen,
+    text: searchText,
+    setOpen: setSearchOpen,
+    setText: setSearchText,
+  };
   return (
     <div className="zv-deck" data-testid="deck-view">
-      {sidebarOpen && <DeckSidebar />}
-      {/* The conversation column is the composer's and the message view's. */}
-      <section className="zv-deck__main">
-        <h1 className="zv-placeholder__title">{t("titlebar.modeDeck")}</h1>
-      </section>
+      {sidebarOpen && <DeckSidebar search={search} />}
+      <DeckMain />
     </div>
   );
 }

@@ -12,6 +12,7 @@ import {
   project,
   settle,
   stateReaches,
+  storedSession,
   type TestCoreOptions,
 } from "../../shell/testCore";
 import { accountInitial, planLine } from "./accountSummary";
@@ -178,5 +179,124 @@ describe("Deck sidebar", () => {
     expect(store.getState().sidebarOpen).toBe(false);
     expect(screen.queryByTestId("deck-sidebar")).toBeNull();
     expect(screen.getByTestId("deck-view")).toBeInTheDocument();
+  });
+});
+
+describe("Deck sessions", () => {
+  const message = (id: string, sessionId: string, content: string) => ({
+    id,
+    session_id: sessionId,
+    role: "user",
+    content,
+    created_at: 1_700_000_000_001,
+    model_id: null,
+    reasoning_effort: null,
+    route_meta_json: null,
+    error: null,
+  });
+
+  it("finds sessions by title, and by message text only once they were opened", async () => {
+    const { store } = await openDeck({
+      sessions: [
+        storedSession("s1", { title: "Fix login" }),
+        storedSession("s2", { title: "Отчёт", message_count: 1 }),
+        storedSession("s3", { title: "Кэш", pinned: true }),
+      ],
+      messages: [message("m1", "s2", "починить fixture")],
+    });
+    const list = () => screen.getByTestId("session-list");
+    expect(within(list()).getByText("Закреплённые")).toBeInTheDocument();
+    expect(within(list()).getByText("Сессии").parentElement).toHaveTextContent("Сессии2");
+    expect(
+      within(list())
+        .getAllByTestId("session-row")
+        .map((row) => row.textContent),
+    ).toEqual(["Кэш", "Fix login", "Отчёт"]);
+
+    fireEvent.click(screen.getByTestId("sidebar-search"));
+    const field = screen.getByPlaceholderText("Поиск по сессиям…");
+    expect(field).toHaveFocus();
+    fireEvent.change(field, { target: { value: "fix" } });
+    expect(
+      within(list())
+        .getAllByTestId("session-row")
+        .map((row) => row.textContent),
+    ).toEqual(["Fix login"]);
+
+    // Opening the report loads its messages; from then on a word of them finds it.
+    fireEvent.change(field, { target: { value: "" } });
+    await act(async () => {
+      fireEvent.click(within(list()).getByText("Отчёт"));
+      await settle();
+    });
+    expect(store.getState().activeSessionId).toBe("s2");
+    fireEvent.change(field, { target: { value: "fix" } });
+    expect(
+      within(list())
+        .getAllByTestId("session-row")
+        .map((row) => row.textContent),
+    ).toEqual(["Fix login", "Отчёт"]);
+    fireEvent.change(field, { target: { value: "нет такого" } });
+    expect(
+      screen.getByText(
+        "Здесь появятся ваши диалоги. Напишите первую задачу — история сохранится автоматически.",
+      ),
+    ).toBeInTheDocument();
+  });
+
+  it("pins, unpins and deletes from a row without asking", async () => {
+    const { core, store } = await openDeck({
+      sessions: [
+        storedSession("s1", { title: "Fix login" }),
+        storedSession("s2", { title: "Кэш" }),
+      ],
+    });
+    const row = () => screen.getByText("Кэш").closest("li") as HTMLElement;
+    await act(async () => {
+      fireEvent.click(within(row()).getByTitle("Закрепить"));
+      await settle();
+    });
+    expect(screen.getByText("Закреплённые")).toBeInTheDocument();
+    await act(async () => {
+      fireEvent.click(within(row()).getByTitle("Открепить"));
+      await settle();
+    });
+    expect(screen.queryByText("Закреплённые")).toBeNull();
+    await act(async () => {
+      fireEvent.click(within(row()).getByTitle("Удалить сессию"));
+      await settle();
+    });
+    expect(screen.queryByText("Кэш")).toBeNull();
+    expect(store.getState().sessions.some((session) => session.id === "s2")).toBe(false);
+    expect(core.callsOf("local_delete_session")).toHaveLength(1);
+  });
+
+  it("enters and leaves a private chat from the sidebar and the banner", async () => {
+    const { store } = await openDeck({});
+    fireEvent.click(screen.getByTestId("sidebar-private"));
+    expect(screen.getByTestId("sidebar-private")).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getByTestId("private-banner")).toHaveTextContent(
+      "Приватный чат · история не сохраняется",
+    );
+    expect(screen.getByTestId("deck-invitation")).not.toHaveTextContent("Пульт Zelvorant готов");
+    expect(store.getState().notice).toBe("Открыт приватный чат (только RAM)");
+    fireEvent.click(screen.getByTitle("Выключить приватный режим"));
+    expect(screen.queryByTestId("private-banner")).toBeNull();
+    expect(screen.getByTestId("deck-invitation")).toHaveTextContent("Пульт Zelvorant готов");
+  });
+
+  it("invites to the first task of a project and puts a quick prompt into the draft", async () => {
+    const { store } = await openDeck({
+      projects: [project("/work/app", "app", { stack: "Rust", git_branch: "main", file_count: 1 })],
+    });
+    const invitation = screen.getByTestId("deck-invitation");
+    expect(within(invitation).getByRole("heading")).toHaveTextContent("Работаем с app");
+    expect(invitation).toHaveTextContent(
+      "Rust · ветка main · 1 файлов. Ответы и патчи можно применять прямо в файлы.",
+    );
+    fireEvent.click(within(invitation).getByText("Разобрать структуру проекта"));
+    expect(store.getState().draft).toBe(
+      "Изучи структуру текущего проекта и кратко опиши ключевые модули и их связи.",
+    );
   });
 });

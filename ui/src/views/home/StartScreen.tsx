@@ -1,8 +1,9 @@
-import type { ReactElement, ReactNode } from "react";
+import type { ReactElement } from "react";
 
 import { useI18n } from "../../i18n";
 import { KeyCapMark } from "../../shell/KeyCapMark";
 import { useAppState } from "../../shell/AppStoreContext";
+import { StoreComposer } from "../chat";
 import { ProjectsCard } from "./ProjectsCard";
 import { QuickTaskCards } from "./QuickTaskCards";
 import "./home.css";
@@ -11,13 +12,11 @@ function firstWord(name: string): string {
   return name.trim().split(/\s+/)[0] ?? "";
 }
 
-/**
- * The start screen: greeting, the composer (given by the caller, which connects
- * it to the turn engine), three ready-made tasks and the remembered projects.
- */
-export function StartScreen({ composer }: { composer?: ReactNode }): ReactElement {
+/** The start screen: greeting, the composer, three ready-made tasks and the remembered projects. */
+export function StartScreen(): ReactElement {
   const { t } = useI18n();
   const word = firstWord(useAppState((state) => state.account?.name ?? ""));
+  const projectName = useAppState((state) => state.activeProject?.name ?? null);
   return (
     <section className="zv-home" data-testid="start-screen">
       <div className="zv-home__column">
@@ -26,7 +25,13 @@ export function StartScreen({ composer }: { composer?: ReactNode }): ReactElemen
           {word ? `${t("home.greetingName")} ${word}?` : t("home.greeting")}
         </h1>
         <p className="zv-home__subtitle">{t("home.subtitle")}</p>
-        {composer}
+        {/* Sending from here switches to the workspace, which shows the reply. */}
+        <StoreComposer
+          direction="down"
+          showsStreaming={false}
+          withProjectButton
+          contextBadge={projectName ? `${t("home.projectBadgePrefix")} ${projectName}` : null}
+        />
         <QuickTaskCards />
         <ProjectsCard />
       </div>
