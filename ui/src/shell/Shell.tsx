@@ -1,11 +1,13 @@
 import { SignInDialog, SignInScreen } from "../views/account";
+import { ChangesDialogHost } from "../views/changes";
 import { DeckView } from "../views/deck";
+import { IdeView } from "../views/ide";
+import { BottomPanel } from "../views/terminal";
 import { StartScreen } from "../views/home";
 import { SettingsScreen } from "../views/settings";
 import { Grain } from "../theme";
 import { useAppState, useAppStore } from "./AppStoreContext";
 import { Notice } from "./Notice";
-import { IdePlaceholder } from "./Placeholders";
 import { Splash } from "./Splash";
 import { TitleBar } from "./TitleBar";
 import { useShortcuts } from "./useShortcuts";
@@ -16,7 +18,7 @@ function MainArea() {
   const mode = useAppState((state) => state.workspaceMode);
   if (screen === "settings") return <SettingsScreen />;
   if (screen === "home") return <StartScreen />;
-  return mode === "vibe" ? <DeckView /> : <IdePlaceholder />;
+  return mode === "vibe" ? <DeckView /> : <IdeView bottomPanel={<BottomPanel />} />;
 }
 
 /** The shell: grain, splash while booting, and once signed in the title bar over the main area. */
@@ -50,6 +52,7 @@ function ShellFrame() {
           completeSignIn={store.completeSignIn}
         />
       )}
+      <ChangesDialogHost />
       <Notice />
       <Splash visible={booting} />
       <Grain />

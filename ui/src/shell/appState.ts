@@ -27,6 +27,24 @@ export interface DiffTarget {
   filePath: string | null;
 }
 
+/** One finished command of the terminal, with what it printed. */
+export interface TerminalEntry {
+  id: string;
+  /** The command as run, trimmed. */
+  command: string;
+  /** The folder it ran in: the active project's path, or empty. */
+  cwd: string;
+  stdout: string;
+  /** Error output, or the failure's message when the call was refused. */
+  stderr: string;
+  /** The exit code; 1 when the call was refused. */
+  exitCode: number;
+  /** Run time; 0 when the call was refused. */
+  durationMs: number;
+  /** Local time of day when the entry was added (kept, not shown). */
+  timestamp: string;
+}
+
 /** The application-wide state: one instance for the window. */
 export interface AppState {
   booting: boolean;
@@ -66,6 +84,10 @@ export interface AppState {
   editorTabs: EditorTab[];
   activeTabPath: string | null;
   diffTarget: DiffTarget | null;
+  /** The terminal's history, oldest first; never stored, not tied to a project. */
+  terminalEntries: TerminalEntry[];
+  /** A terminal command is in progress; one at a time. */
+  terminalRunning: boolean;
 }
 
 export function initialAppState(): AppState {
@@ -102,5 +124,7 @@ export function initialAppState(): AppState {
     editorTabs: [],
     activeTabPath: null,
     diffTarget: null,
+    terminalEntries: [],
+    terminalRunning: false,
   };
 }

@@ -39,6 +39,7 @@ import { cloudFailureText, localFailureText } from "../agent/turnFailure";
 import { chooseTurnRoute, localRouteMeta } from "../agent/turnRoute";
 import {
   emptyGitStatus,
+  getGitDiff,
   getGitStatus,
   getProjectSummary,
   getSystemInfo,
@@ -53,6 +54,7 @@ import {
   localUpsertSession,
   pickProjectFolder,
   readProjectFile,
+  runTerminalCommand,
   writeProjectFile,
   type BootstrapSnapshot,
   type ProjectSummary,
@@ -105,6 +107,8 @@ import {
   NOTICE_SIGNED_IN_AS,
   NOTICE_SIGNED_OUT,
 } from "./shellTexts";
+import { entryFromFailure, entryFromResult } from "../views/terminal/terminalEntry";
+import { afterClose, withSavedText, withText } from "../views/ide/editorTabs";
 
 /** The boot shows the splash screen at least this long. */
 export const BOOT_MINIMUM_MS = 920;
@@ -143,6 +147,8 @@ function messageOf(error: unknown): string {
 const projectFiles: ProjectFileAccess = { read: readProjectFile, write: writeProjectFile };
 
 const NOTICE_READ_FAILED = "Не удалось прочитать файл";
+const NOTICE_SAVED = "Сохранено: ";
+const NOTICE_SAVE_FAILED = "Ошибка сохранения файла";
 
 /** The last segment of a "/"-separated path, or the whole text. */
 function lastSegmentOf(relPath: string): string {
@@ -502,6 +508,53 @@ export class AppStore {
       if (this.state.activeProject?.path === project.path) this.set({ treeLoading: false });
     }
   };
+
+  /** Opens the changes dialog on one file, or on the whole folder (null). */
+  openChanges = (filePath: string | null): void => {
+    // The dialog shows a project's changes; without one there is nothing to open.
+    if (this.state.activeProject) this.set({ diffTarget: { filePath } });
+  };
+
+  closeChanges = (): void => {
+    this.set({ diffTarget: null });
+  };
+
+  /** The diff of one file of the active project, or of the whole folder (null); rejects as the core does. */
+  loadGitDiff = (filePath: string | null): Promise<string> =>
+    getGitDiff(this.state.activeProject?.path ?? "", filePath);
+
+  /**
+   * Runs one command line in the active project folder and appends what it
+   * printed to the terminal's history; the Git status follows. Refused while
+   * a command runs: the running flag belongs to one command at a time.
+   */
+  runInTerminal = async (command: string): Promise<void> => {
+    if (this.state.terminalRunning) return;
+    const project = this.state.activeProject;
+    const root = project?.path ?? "";
+    this.set({ terminalRunning: true });
+    try {
+      const result = await runTerminalCommand(root, command);
+      const entry = entryFromResult(command, root, result, this.now());
+      this.set((state) => ({ terminalEntries: [...state.terminalEntries, entry] }));
+      if (project) await this.reloadGitStatusOf(project.path);
+    } catch (error) {
+      const entry = entryFromFailure(command, root, error, this.now());
+      this.set((state) => ({ terminalEntries: [...state.terminalEntries, entry] }));
+    } finally {
+      this.set({ terminalRunning: false });
+    }
+  };
+
+  /** Replaces the held Git status while that folder is still the active one; errors leave it. */
+  private async reloadGitStatusOf(root: string): Promise<void> {
+    try {
+      const gitStatus = await getGitStatus(root);
+      if (this.state.activeProject?.path === root) this.set({ gitStatus });
+    } catch {
+      // The status stays as it was.
+    }
+  }
 
   setDraft = (draft: string): void => {
     this.set({ draft });
@@ -890,6 +943,41 @@ export class AppStore {
         : [...state.editorTabs, tab],
       activeTabPath: path,
     }));
+  };
+
+  /** Makes an open tab the active one. */
+  selectTab = (path: string): void => {
+    if (this.state.editorTabs.some((tab) => tab.path === path)) this.set({ activeTabPath: path });
+  };
+
+  /** Every change in the editor replaces the active tab's text. */
+  editActiveTab = (text: string): void => {
+    this.set((state) => ({ editorTabs: withText(state.editorTabs, state.activeTabPath, text) }));
+  };
+
+  /** Writes a tab's text to its file; the tab stays dirty when the write fails. */
+  saveTab = async (path: string): Promise<void> => {
+    const tab = this.state.editorTabs.find((open) => open.path === path);
+    if (!tab) return;
+    const written = tab.text;
+    try {
+      await writeProjectFile(tab.path, written);
+    } catch (error) {
+      this.showNotice(failureMessage(error) || NOTICE_SAVE_FAILED);
+      return;
+    }
+    this.set((state) => ({ editorTabs: withSavedText(state.editorTabs, path, written) }));
+    this.showNotice(NOTICE_SAVED + tab.title);
+    const project = this.state.activeProject;
+    if (project) await this.reloadGitStatusOf(project.path);
+  };
+
+  /** Drops a tab and its unsaved text; closing the active one activates the last remaining tab. */
+  closeTab = (path: string): void => {
+    this.set((state) => {
+      const { tabs, activePath } = afterClose(state.editorTabs, state.activeTabPath, path);
+      return { editorTabs: tabs, activeTabPath: activePath };
+    });
   };
 
   /**

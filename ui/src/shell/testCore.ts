@@ -1,14 +1,19 @@
 // A core for the shell's tests: the bridge answers from an in-memory store,
 // the way the native core would, and records every call.
+import { execFile } from "node:child_process";
+import { statSync } from "node:fs";
+
 import { installTestBridge, type RecordedCall } from "../bridge/testBridge";
 import type {
   BootstrapSnapshot,
+  FileNode,
   GitStatus,
   LocalMessageRecord,
   LocalProjectRecord,
   LocalSessionRecord,
   ProjectSummary,
   SystemInfo,
+  TerminalResult,
 } from "../bridge";
 import { emptyGitStatus } from "../bridge";
 import { CLOSED_PORT_URL } from "../gateway/testChunks";
@@ -41,6 +46,49 @@ export interface TestCoreOptions {
   files?: Record<string, string>;
   /** Absolute paths whose write fails with the core's text. */
   unwritable?: string[];
+  /** What list_project_files answers per root; any other root lists nothing. */
+  trees?: Record<string, FileNode[]>;
+  /** What get_git_diff answers; without it every folder is clean. */
+  diff?: (root: string, filePath: string | null) => Promise<string>;
+  /** What run_terminal_command answers; without it the command runs in a real bash. */
+  terminal?: (root: string, command: string) => Promise<TerminalResult>;
+}
+
+/** The core's answer for a folder without uncommitted changes. */
+export const CLEAN_DIFF_TEXT = "Нет несохранённых изменений относительно HEAD.";
+
+/**
+ * Runs a command line the way the core's terminal runner does: a fresh bash
+ * in the folder when it exists (else this process's folder), no standard input.
+ */
+export function runInBash(root: string, command: string): Promise<TerminalResult> {
+  let cwd = process.cwd();
+  try {
+    if (root.trim() !== "" && statSync(root).isDirectory()) cwd = root;
+  } catch {
+    // A folder that does not exist leaves the command in this process's folder.
+  }
+  const started = performance.now();
+  return new Promise((resolve, reject) => {
+    const child = execFile(
+      "bash",
+      ["--noprofile", "--norc", "-c", command],
+      { cwd, encoding: "utf8", maxBuffer: 64 * 1024 * 1024 },
+      (error, stdout, stderr) => {
+        if (error && typeof error.code === "string") {
+          reject(`Не удалось запустить bash: ${error.message}`);
+          return;
+        }
+        resolve({
+          stdout,
+          stderr,
+          exit_code: child.exitCode ?? 1,
+          duration_ms: Math.floor(performance.now() - started),
+        });
+      },
+    );
+    child.stdin?.end();
+  });
 }
 
 /** The core's text for a write that the file system refused. */
@@ -164,10 +212,18 @@ export function installTestCore(options: TestCoreOptions = {}) {
       case "pick_project_folder":
         return options.picked ? options.picked() : Promise.resolve(null);
       case "list_project_files":
-        return Promise.resolve([]);
+        return Promise.resolve(options.trees?.[(call.args as { root: string }).root] ?? []);
       case "get_git_status": {
         const root = (call.args as { root: string }).root;
         return Promise.resolve({ ...emptyGitStatus(), ...options.gitStatus?.[root] });
+      }
+      case "get_git_diff": {
+        const { root, filePath } = call.args as { root: string; filePath: string | null };
+        return options.diff ? options.diff(root, filePath) : Promise.resolve(CLEAN_DIFF_TEXT);
+      }
+      case "run_terminal_command": {
+        const { root, command } = call.args as { root: string; command: string };
+        return (options.terminal ?? runInBash)(root, command);
       }
       default:
         return Promise.resolve(null);

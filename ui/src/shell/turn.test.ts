@@ -1,4 +1,4 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { startGatewayDouble, type GatewayDouble } from "../../../tools/gateway-double.mjs";
 import { startOllamaDouble, type OllamaDouble } from "../../../tools/ollama-double.mjs";
@@ -162,9 +162,11 @@ describe("a cloud turn", () => {
       },
       { role: "user", content: request },
     ]);
-    // The quota figures follow the turn.
-    const paths = gateway.requests().map((r) => r.path);
-    expect(paths.slice(paths.indexOf("/v1/chat/completions"))).toContain("/v1/account");
+    // The quota figures follow the turn: the refresh is started, not awaited, by the turn.
+    await vi.waitFor(() => {
+      const paths = gateway.requests().map((r) => r.path);
+      expect(paths.slice(paths.indexOf("/v1/chat/completions"))).toContain("/v1/account");
+    });
 
     // A second request keeps the title and the first plan.
     gateway.control({ chatReplies: ["1. Совсем другой шаг"] });

@@ -10,6 +10,7 @@ import { SidebarFooter } from "./SidebarFooter";
 
 /** The branch of the active folder when it is a Git repository, with its changed-line totals. */
 function GitLine(): ReactElement | null {
+  const store = useAppStore();
   const git = useAppState((state) => state.gitStatus);
   if (!git.is_repo) return null;
   return (
@@ -17,10 +18,17 @@ function GitLine(): ReactElement | null {
       <GitBranch size={13} aria-hidden="true" />
       <span className="zv-sidebar__branch">{git.branch}</span>
       {git.files.length > 0 && (
-        <span className="zv-sidebar__changes" title={DECK_TEXT.gitChanges}>
+        <button
+          type="button"
+          className="zv-sidebar__changes zv-changes-trigger"
+          title={DECK_TEXT.gitChanges}
+          onClick={() => {
+            store.openChanges(null);
+          }}
+        >
           <span className="zv-sidebar__added">+{git.total_added}</span>
           <span className="zv-sidebar__deleted">-{git.total_deleted}</span>
-        </span>
+        </button>
       )}
     </div>
   );

@@ -1,0 +1,101 @@
+// The IDE layout in a real browser against `zelvorant-studio --serve` and a
+// real Git project folder: the tree lists the files, a file is edited and
+// saved to disk, the terminal runs bash in the folder, and the changes dialog
+// shows the diff that the core's git reports.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+
+import { startGatewayDouble } from "../../tools/gateway-double.mjs";
+import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+
+const artifacts = join(import.meta.dirname, "..", "artifacts");
+const ACCOUNT = { name: "Анна", email: "anna@example.test", password: "secret-1" };
+
+describe("IDE layout on a real project folder", () => {
+  let gateway;
+  let studio;
+  let browser;
+  let page;
+  let project;
+  const file = (...parts) => join(project.path, ...parts);
+
+  before(async () => {
+    project = tempFolder("zv-e2e-ide-");
+    mkdirSync(file("src"));
+    writeFileSync(file("src", "main.rs"), 'fn main() {\n    println!("old");\n}\n');
+    writeFileSync(file("Cargo.toml"), '[package]\nname = "demo"\n');
+    const git = (...args) =>
+      execFileSync("git", ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args], {
+        cwd: project.path,
+        stdio: "pipe",
+      });
+    git("init", "-q", "-b", "main");
+    git("add", ".");
+    git("commit", "-qm", "start");
+
+    gateway = await startGatewayDouble({ port: 0, sitePort: null });
+    gateway.control({ reset: true, accounts: [ACCOUNT] });
+    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
+    browser = await launchBrowser();
+    page = await browser.context.newPage();
+    await page.goto(studio.address);
+    await page.evaluate(async (url) => {
+      await window.__ZELVORANT__.invoke("local_set_kv", { key: "gateway_url", value: url });
+    }, gateway.url);
+    await page.reload();
+    await page.getByRole("button", { name: /Или войти по email/ }).click();
+    await page.getByPlaceholder(/^you@/).fill(ACCOUNT.email);
+    await page.getByPlaceholder("Пароль").fill(ACCOUNT.password);
+    await page.getByRole("button", { name: "Войти", exact: true }).click();
+    await page.getByTestId("start-screen").getByText("Открыть папку проекта").click();
+    await page.getByTestId("mode-ide").click();
+    await page.getByTestId("ide-view").waitFor();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await studio?.stop();
+    await gateway?.close();
+    project?.remove();
+  });
+
+  it("opens a file from the tree, edits it and saves it to disk with Ctrl+S", async () => {
+    const tree = page.getByTestId("file-tree");
+    await tree.getByText("Cargo.toml").waitFor();
+    await tree.getByText("main.rs").click();
+    const editor = page.getByTestId("editor").getByRole("textbox");
+    await editor.waitFor();
+    assert.equal(await editor.inputValue(), 'fn main() {\n    println!("old");\n}\n');
+
+    await editor.fill('fn main() {\n    println!("new");\n}\n');
+    await editor.press("Control+s");
+    await page.getByTestId("notice").getByText("Сохранено: main.rs").waitFor();
+    assert.equal(readFileSync(file("src", "main.rs"), "utf8"), 'fn main() {\n    println!("new");\n}\n');
+  });
+
+  it("runs a command in the project folder through the terminal", async () => {
+    const input = page.getByTestId("terminal-input");
+    await input.fill("git status --short && pwd");
+    await input.press("Enter");
+    const entry = page.getByTestId("terminal-entry").last();
+    await entry.getByTestId("terminal-stdout").getByText("M src/main.rs").waitFor();
+    assert.match(await entry.getByTestId("terminal-stdout").innerText(), new RegExp(project.path));
+  });
+
+  it("shows the diff of the changed file in the changes dialog", async () => {
+    await page.getByTestId("tree-git").click();
+    const dialog = page.getByTestId("changes-dialog");
+    await dialog.waitFor();
+    const diff = dialog.getByTestId("changes-diff");
+    await diff.getByText('+    println!("new");').waitFor();
+    await diff.getByText('-    println!("old");').waitFor();
+    mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: join(artifacts, "ide-changes.png") });
+    await page.getByTestId("changes-backdrop").click({ position: { x: 5, y: 5 } });
+    await dialog.waitFor({ state: "detached" });
+    await page.screenshot({ path: join(artifacts, "ide.png") });
+  });
+});

@@ -1,0 +1,377 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+
+import { startGatewayDouble, type GatewayDouble } from "../../../../tools/gateway-double.mjs";
+import { App } from "../../App";
+import type { GitStatus } from "../../bridge";
+import { removeTestBridge } from "../../bridge/testBridge";
+import { signInWithPassword } from "../../gateway/accountApi";
+import { CLOSED_PORT_URL } from "../../gateway/testChunks";
+import { AppStoreProvider } from "../../shell/AppStoreContext";
+import { AppStore } from "../../shell/appStore";
+import {
+  CLEAN_DIFF_TEXT,
+  installTestCore,
+  pointOllamaNowhere,
+  project,
+  settle,
+  stateReaches,
+  type TestCoreOptions,
+} from "../../shell/testCore";
+import { ChangesDialogHost } from "./ChangesDialog";
+import { ChangesList } from "./ChangesList";
+
+const ROOT = "/work/app";
+
+function status(files: GitStatus["files"], branch = "main"): GitStatus {
+  return {
+    is_repo: true,
+    branch,
+    files,
+    total_added: files.reduce((sum, file) => sum + file.added, 0),
+    total_deleted: files.reduce((sum, file) => sum + file.deleted, 0),
+  };
+}
+
+const THREE_FILES = status([
+  { path: "src/main.ts", status: "M", added: 4, deleted: 1 },
+  { path: "docs/old.md", status: "D", added: 0, deleted: 12 },
+  { path: "assets/logo.png", status: "MM", added: 0, deleted: 0 },
+]);
+
+/** A diff the core would answer for one file. */
+const MAIN_DIFF = [
+  "diff --git a/src/main.ts b/src/main.ts",
+  "index 83db48f..bf269f4 100644",
+  "--- a/src/main.ts",
+  "+++ b/src/main.ts",
+  "@@ -1,2 +1,5 @@",
+  " import x from 'y';",
+  "-old();",
+  "+neu();",
+  "",
+].join("\n");
+
+/** A pending answer that the test settles. */
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((ok, fail) => {
+    resolve = ok;
+    reject = fail;
+  });
+  return { promise, resolve, reject };
+}
+
+afterEach(() => {
+  removeTestBridge();
+});
+beforeEach(() => {
+  localStorage.clear();
+  pointOllamaNowhere();
+});
+
+/**
+ * Boots the real store against the test core with the project /work/app
+ * active (the gateway is unreachable: the views here do not need it), and
+ * renders the list and the dialog host.
+ */
+async function openChangesViews(options: TestCoreOptions & { git?: GitStatus; noProject?: true }) {
+  const core = installTestCore({
+    kv: { gateway_url: CLOSED_PORT_URL },
+    projects: options.noProject ? [] : [project(ROOT, "app")],
+    gitStatus: options.git ? { [ROOT]: options.git } : {},
+    ...options,
+  });
+  const store = new AppStore({ wait: () => Promise.resolve() });
+  const stop = store.start();
+  await stateReaches(store, (state) => !state.booting && !state.treeLoading);
+  render(
+    <AppStoreProvider store={store}>
+      <ChangesList />
+      <ChangesDialogHost />
+    </AppStoreProvider>,
+  );
+  return { core, store, stop };
+}
+
+const diffText = () => screen.getByTestId("changes-diff").textContent;
+const entries = () => within(screen.getByTestId("changes-files")).getAllByRole("button");
+const selectedEntry = () =>
+  entries().find((entry) => entry.getAttribute("aria-pressed") === "true");
+
+describe("changes list", () => {
+  it.each([
+    ["a folder outside Git", undefined, "Активная папка не является Git-репозиторием."],
+    ["a clean branch", status([], "feature/x"), "Ветка feature/x чиста — изменённых файлов нет."],
+  ])("reads for %s", async (_name, git, text) => {
+    const { stop } = await openChangesViews(git ? { git } : {});
+    expect(screen.getByTestId("changes-list")).toHaveTextContent(text);
+    expect(screen.queryAllByTestId("changes-row")).toHaveLength(0);
+    stop();
+  });
+
+  it("lists the files in the status order with their code and only non-zero counts", async () => {
+    const { stop } = await openChangesViews({ git: THREE_FILES });
+    const rows = screen.getAllByTestId("changes-row");
+    expect(rows.map((row) => row.textContent)).toEqual([
+      "Msrc/main.ts+4-1",
+      "Ddocs/old.md-12",
+      "MMassets/logo.png",
+    ]);
+    stop();
+  });
+
+  it("follows the held status when it is reloaded", async () => {
+    const statuses: Record<string, Partial<GitStatus>> = { [ROOT]: status([]) };
+    const { store, stop } = await openChangesViews({ gitStatus: statuses });
+    expect(screen.getByTestId("changes-list")).toHaveTextContent("Ветка main чиста");
+    // The folder changes on disk; the next reload brings the new status.
+    statuses[ROOT] = THREE_FILES;
+    await act(() => store.refreshWorkspace(store.getState().activeProject));
+    expect(screen.getAllByTestId("changes-row")).toHaveLength(3);
+    stop();
+  });
+});
+
+describe("changes dialog", () => {
+  it("opens on the clicked file, loads its diff and colours the lines", async () => {
+    const { core, stop } = await openChangesViews({
+      git: THREE_FILES,
+      diff: (_root, filePath) => Promise.resolve(filePath === "src/main.ts" ? MAIN_DIFF : ""),
+    });
+    await act(async () => {
+      fireEvent.click(screen.getAllByTestId("changes-row")[0] as HTMLElement);
+      await settle();
+    });
+    const dialog = screen.getByTestId("changes-dialog");
+    expect(within(dialog).getByRole("heading")).toHaveTextContent("Изменения Git");
+    expect(dialog).toHaveTextContent("(3 файлов)");
+    expect(selectedEntry()).toHaveTextContent("src/main.ts");
+    expect(core.callsOf("get_git_diff").map((call) => call.args)).toEqual([
+      { root: ROOT, filePath: "src/main.ts" },
+    ]);
+    const kinds = [...screen.getByTestId("changes-diff").children].map((row) =>
+      row.className.replace("zv-diff__line zv-diff__line--", ""),
+    );
+    expect(kinds).toEqual([
+      "meta",
+      "meta",
+      "plain",
+      "plain",
+      "hunk",
+      "plain",
+      "removed",
+      "added",
+      "plain",
+    ]);
+    // Left column: the whole folder first, then each file with its counts.
+    expect(entries().map((entry) => entry.textContent)).toEqual([
+      "Все изменения",
+      "src/main.ts+4-1",
+      "docs/old.md-12",
+      "assets/logo.png",
+    ]);
+    stop();
+  });
+
+  it.each([
+    ["the first changed file", THREE_FILES, "src/main.ts", "(3 файлов)"],
+    ["all changes without changed files", status([]), null, "(0 файлов)"],
+    [
+      "the only changed file",
+      status([{ path: "a b/c.txt", status: "??", added: 10, deleted: 0 }]),
+      "a b/c.txt",
+      "(1 файл)",
+    ],
+  ])("opened without a file selects %s", async (_name, git, filePath, count) => {
+    const { core, store, stop } = await openChangesViews({ git });
+    await act(async () => {
+      store.openChanges(null);
+      await settle();
+    });
+    expect(screen.getByTestId("changes-dialog")).toHaveTextContent(count);
+    expect(core.callsOf("get_git_diff").map((call) => call.args["filePath"])).toEqual([filePath]);
+    expect(selectedEntry()).toHaveTextContent(filePath ?? "Все изменения");
+    // The clean folder reads as the core words it.
+    expect(diffText()).toBe(CLEAN_DIFF_TEXT);
+    stop();
+  });
+
+  it("shows the loading line until the answer, and drops an answer for an earlier selection", async () => {
+    const answers = new Map<string | null, ReturnType<typeof deferred<string>>>();
+    const { core, store, stop } = await openChangesViews({
+      git: THREE_FILES,
+      diff: (_root, filePath) => {
+        const answer = deferred<string>();
+        answers.set(filePath, answer);
+        return answer.promise;
+      },
+    });
+    await act(async () => {
+      store.openChanges("docs/old.md");
+      await settle();
+    });
+    expect(screen.getByTestId("changes-dialog")).toHaveTextContent("Загрузка изменений…");
+    expect(screen.getByTitle("Обновить diff").querySelector("svg")).toHaveClass("zv-changes__spin");
+
+    await act(async () => {
+      fireEvent.click(entries()[0] as HTMLElement);
+      await settle();
+    });
+    expect(core.callsOf("get_git_diff").map((call) => call.args["filePath"])).toEqual([
+      "docs/old.md",
+      null,
+    ]);
+    await act(async () => {
+      answers.get(null)?.resolve("+все\n");
+      answers.get("docs/old.md")?.resolve("-старое\n");
+      await settle();
+    });
+    expect(diffText()).toBe("+все ");
+    expect(screen.queryByText("Загрузка изменений…")).toBeNull();
+    expect(screen.getByTitle("Обновить diff").querySelector("svg")).not.toHaveClass(
+      "zv-changes__spin",
+    );
+    // Choosing the selected entry again loads nothing.
+    fireEvent.click(entries()[0] as HTMLElement);
+    expect(core.callsOf("get_git_diff")).toHaveLength(2);
+    stop();
+  });
+
+  it("shows a refused diff in the diff area and stays usable", async () => {
+    let refuse = true;
+    const { core, store, stop } = await openChangesViews({
+      git: THREE_FILES,
+      diff: () =>
+        refuse
+          ? Promise.reject("Ошибка git diff: No such file or directory (os error 2)")
+          : Promise.resolve(MAIN_DIFF),
+    });
+    await act(async () => {
+      store.openChanges(null);
+      await settle();
+    });
+    expect(diffText()).toBe(
+      "Не удалось получить diff: Ошибка git diff: No such file or directory (os error 2)",
+    );
+    refuse = false;
+    await act(async () => {
+      fireEvent.click(screen.getByTitle("Обновить diff"));
+      await settle();
+    });
+    expect(core.callsOf("get_git_diff")).toHaveLength(2);
+    expect(diffText()).toContain("+neu();");
+    stop();
+  });
+
+  it("offers the file in the IDE only while a file is selected", async () => {
+    const { store, stop } = await openChangesViews({
+      git: THREE_FILES,
+      files: { [`${ROOT}/src/main.ts`]: "neu();\n" },
+    });
+    await act(async () => {
+      store.openChanges(null);
+      await settle();
+    });
+    await act(async () => {
+      fireEvent.click(entries()[0] as HTMLElement);
+      await settle();
+    });
+    expect(screen.queryByText("Открыть в IDE")).toBeNull();
+    await act(async () => {
+      fireEvent.click(entries()[1] as HTMLElement);
+      await settle();
+    });
+    await act(async () => {
+      fireEvent.click(screen.getByText("Открыть в IDE"));
+      await settle();
+    });
+    expect(screen.queryByTestId("changes-dialog")).toBeNull();
+    expect(store.getState()).toMatchObject({
+      diffTarget: null,
+      workspaceMode: "ide",
+      screen: "workspace",
+      activeTabPath: `${ROOT}/src/main.ts`,
+    });
+    stop();
+  });
+
+  it("closes from the backdrop and the close button, not from a click inside", async () => {
+    const { store, stop } = await openChangesViews({ git: THREE_FILES });
+    await act(async () => {
+      store.openChanges(null);
+      await settle();
+    });
+    fireEvent.mouseDown(screen.getByTestId("changes-dialog"));
+    fireEvent.mouseDown(screen.getByTestId("changes-diff"));
+    expect(screen.getByTestId("changes-dialog")).toBeInTheDocument();
+    fireEvent.mouseDown(screen.getByTestId("changes-backdrop"));
+    expect(screen.queryByTestId("changes-dialog")).toBeNull();
+
+    await act(async () => {
+      store.openChanges("docs/old.md");
+      await settle();
+    });
+    // Reopening starts afresh from the requested file.
+    expect(selectedEntry()).toHaveTextContent("docs/old.md");
+    fireEvent.click(screen.getByTitle("Закрыть"));
+    expect(store.getState().diffTarget).toBeNull();
+    stop();
+  });
+
+  it("opens nothing without an active project", async () => {
+    const { core, store, stop } = await openChangesViews({ noProject: true });
+    act(() => {
+      store.openChanges(null);
+    });
+    expect(store.getState().diffTarget).toBeNull();
+    expect(screen.queryByTestId("changes-dialog")).toBeNull();
+    expect(core.callsOf("get_git_diff")).toHaveLength(0);
+    stop();
+  });
+});
+
+describe("changes dialog over the shell", () => {
+  const ACCOUNT = { name: "Анна", email: "anna@example.test", password: "secret-1" };
+  let gateway: GatewayDouble;
+  beforeAll(async () => {
+    gateway = await startGatewayDouble({ sitePort: null });
+  });
+  afterAll(() => gateway.close());
+
+  it("opens from the Deck's Git totals on the first changed file", async () => {
+    gateway.control({ reset: true, accounts: [ACCOUNT] });
+    const { token } = await signInWithPassword(gateway.url, ACCOUNT.email, ACCOUNT.password);
+    const core = installTestCore({
+      kv: { gateway_url: gateway.url, auth_token: token },
+      projects: [project(ROOT, "app")],
+      gitStatus: { [ROOT]: THREE_FILES },
+      diff: () => Promise.resolve(MAIN_DIFF),
+    });
+    const store = new AppStore({ wait: () => Promise.resolve() });
+    render(<App store={store} />);
+    await act(() => stateReaches(store, (state) => !state.booting));
+    act(() => {
+      store.showWorkspace("vibe");
+    });
+    await act(() => settle());
+    const totals = within(screen.getByTestId("sidebar-git")).getByTitle("Открыть изменения Git");
+    expect(totals).toHaveTextContent("+4-13");
+    await act(async () => {
+      fireEvent.click(totals);
+      await settle();
+    });
+    expect(screen.getByTestId("changes-dialog")).toBeInTheDocument();
+    expect(selectedEntry()).toHaveTextContent("src/main.ts");
+    expect(core.callsOf("get_git_diff").map((call) => call.args)).toEqual([
+      { root: ROOT, filePath: "src/main.ts" },
+    ]);
+    // Forgetting the project closes the dialog: it does not come back over the next folder.
+    act(() => {
+      store.removeProject(ROOT);
+    });
+    expect(screen.queryByTestId("changes-dialog")).toBeNull();
+    expect(store.getState().diffTarget).toBeNull();
+  });
+});

@@ -1,0 +1,2 @@
+export { ChangesDialog, ChangesDialogHost } from "./ChangesDialog";
+export { ChangesList } from "./ChangesList";

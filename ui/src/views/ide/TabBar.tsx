@@ -1,0 +1,79 @@
+import { Save, X } from "lucide-react";
+import type { ReactElement } from "react";
+
+import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { isDirty } from "./editorTabs";
+import { FileIcon } from "./FileIcon";
+import { IDE_TEXT } from "./ideTexts";
+
+/** The open files in opening order, with the active tab's path and its save button. */
+export function TabBar(): ReactElement {
+  const store = useAppStore();
+  const tabs = useAppState((state) => state.editorTabs);
+  const activePath = useAppState((state) => state.activeTabPath);
+  const active = tabs.find((tab) => tab.path === activePath) ?? null;
+  return (
+    <div className="zv-tabs" role="tablist" data-testid="tab-bar">
+      <div className="zv-tabs__list">
+        {tabs.map((tab) => {
+          const selected = tab.path === activePath;
+          return (
+            <div
+              key={tab.path}
+              role="tab"
+              tabIndex={0}
+              aria-selected={selected}
+              className={`zv-tabs__tab${selected ? " zv-tabs__tab--active" : ""}`}
+              title={tab.relPath}
+              onClick={() => {
+                store.selectTab(tab.path);
+              }}
+              onKeyDown={(event) => {
+                // Keys on the close button are the button's own.
+                if (event.target !== event.currentTarget) return;
+                if (event.key === "Enter" || event.key === " ") store.selectTab(tab.path);
+              }}
+            >
+              <FileIcon name={tab.title} size={13} />
+              <span className="zv-tabs__name">{tab.title}</span>
+              {isDirty(tab) && (
+                <span
+                  className="zv-tabs__dirty"
+                  title={IDE_TEXT.unsaved}
+                  aria-label={IDE_TEXT.unsaved}
+                />
+              )}
+              <button
+                type="button"
+                className="zv-tabs__close"
+                title={IDE_TEXT.closeTab}
+                aria-label={`${IDE_TEXT.closeTab} ${tab.title}`}
+                onClick={(event) => {
+                  // Closing a tab does not activate it first.
+                  event.stopPropagation();
+                  store.closeTab(tab.path);
+                }}
+              >
+                <X size={12} aria-hidden="true" />
+              </button>
+            </div>
+          );
+        })}
+      </div>
+      {active && (
+        <div className="zv-tabs__end">
+          <span className="zv-tabs__path">{active.relPath}</span>
+          <button
+            type="button"
+            className="zv-tabs__save"
+            disabled={!isDirty(active)}
+            onClick={() => void store.saveTab(active.path)}
+          >
+            <Save size={13} aria-hidden="true" />
+            {IDE_TEXT.save}
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

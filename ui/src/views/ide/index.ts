@@ -1,0 +1,1 @@
+export { IdeView, type IdeViewProps } from "./IdeView";

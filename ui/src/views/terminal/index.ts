@@ -1,0 +1,2 @@
+export { BottomPanel } from "./BottomPanel";
+export { TerminalView } from "./TerminalView";
