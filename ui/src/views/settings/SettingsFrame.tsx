@@ -16,7 +16,7 @@ export function SettingsFrame(props: SettingsInputs) {
   const { t } = useI18n();
   const { initialTab, tabRequest, onBack, ollamaOnline, refreshOllamaState } = props;
   const [tab, setTab] = useState<SettingsTab>(initialTab);
-  const [banner, showMessage] = useBanner();
+  const [banner, showMessage, clearMessage] = useBanner();
 
   // The screen follows later changes of the tab it is given.
   useEffect(() => {
@@ -89,7 +89,14 @@ export function SettingsFrame(props: SettingsInputs) {
               <span>{banner.text}</span>
             </div>
           )}
-          {Page && <Page {...props} showMessage={showMessage} switchTab={setTab} />}
+          {Page && (
+            <Page
+              {...props}
+              showMessage={showMessage}
+              clearMessage={clearMessage}
+              switchTab={setTab}
+            />
+          )}
         </div>
       </section>
     </div>

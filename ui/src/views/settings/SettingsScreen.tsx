@@ -1,10 +1,16 @@
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { useAccountTabsState } from "./accountTabsState";
 import { SettingsFrame } from "./SettingsFrame";
+import { useOllamaDownloads } from "./ollama/useOllamaDownloads";
 
 /** The settings screen as the shell shows it, given the application state. */
 export function SettingsScreen() {
   const store = useAppStore();
   const state = useAppState((current) => current);
+  // The account tabs' forms, pairing code and device list outlive a switch between tabs.
+  const accountTabs = useAccountTabsState();
+  // Downloads end when the settings screen goes away.
+  const ollamaDownloads = useOllamaDownloads();
   return (
     <SettingsFrame
       initialTab={state.settingsTab}
@@ -26,6 +32,8 @@ export function SettingsScreen() {
       ollamaModels={state.ollamaModels}
       refreshOllamaState={store.refreshOllamaState}
       selectLocalModel={store.selectLocalModel}
+      accountTabs={accountTabs}
+      ollamaDownloads={ollamaDownloads}
     />
   );
 }

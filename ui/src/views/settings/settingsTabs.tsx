@@ -9,9 +9,14 @@ import {
 } from "lucide-react";
 import type { ComponentType } from "react";
 
-import { useI18n, type TextKey } from "../../i18n";
+import type { TextKey } from "../../i18n";
 import type { SettingsTab } from "../../shell/appState";
+import { AboutTab } from "./AboutTab";
+import { AccountTab } from "./AccountTab";
 import { AppearanceTab } from "./AppearanceTab";
+import { DevicesTab } from "./DevicesTab";
+import { LimitsTab } from "./LimitsTab";
+import { OllamaTab } from "./ollama/OllamaTab";
 import type { SettingsTabProps } from "./settingsTypes";
 
 export interface SettingsTabEntry {
@@ -21,45 +26,32 @@ export interface SettingsTabEntry {
   page: ComponentType<SettingsTabProps>;
 }
 
-/** A tab whose page is built elsewhere: until then it shows its heading. */
-function headingOnly(label: TextKey): ComponentType<SettingsTabProps> {
-  function HeadingOnly() {
-    const { t } = useI18n();
-    return (
-      <div className="zv-settings__tab">
-        <h1 className="zv-settings__heading">{t(label)}</h1>
-      </div>
-    );
-  }
-  return HeadingOnly;
-}
-
 /** The tabs, in the order of the navigation. */
 export const SETTINGS_TABS: readonly SettingsTabEntry[] = [
   {
     id: "account",
     label: "settings.tab.account",
     icon: UserRound,
-    page: headingOnly("settings.tab.account"),
+    page: AccountTab,
   },
   {
     id: "limits",
     label: "settings.tab.limits",
     icon: Gauge,
-    page: headingOnly("settings.tab.limits"),
+    page: LimitsTab,
   },
   {
     id: "devices",
     label: "settings.tab.devices",
     icon: MonitorSmartphone,
-    page: headingOnly("settings.tab.devices"),
+    page: DevicesTab,
   },
   {
     id: "ollama",
     label: "settings.tab.ollama",
     icon: Cpu,
-    page: headingOnly("settings.tab.ollama"),
+    page: OllamaTab,
   },
   { id: "appearance", label: "settings.tab.appearance", icon: Palette, page: AppearanceTab },
-  { id: "about", label: "settings.tab.about", icon: Info, page: headingOnly("settings.tab.about") },
+  { id: "about", label: "settings.tab.about", icon: Info, page: AboutTab },
 ];

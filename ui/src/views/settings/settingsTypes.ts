@@ -3,6 +3,8 @@ import type { AccountInfo } from "../../gateway/accountTypes";
 import type { OllamaModelInfo } from "../../models/ollamaTypes";
 import type { SettingsTab } from "../../shell/appState";
 import type { Theme } from "../../theme/theme";
+import type { AccountTabsState } from "./accountTabsState";
+import type { OllamaDownloads } from "./ollama/ollamaDownloads";
 
 export type BannerKind = "ok" | "err";
 
@@ -33,11 +35,17 @@ export interface SettingsInputs {
   ollamaModels: OllamaModelInfo[];
   refreshOllamaState: (address?: string) => Promise<{ online: boolean; count: number }>;
   selectLocalModel: (modelId: string) => void;
+  /** What the account, limits and devices tabs keep while the screen is shown. */
+  accountTabs?: AccountTabsState;
+  /** The screen's model downloads, which outlive a switch between its tabs. */
+  ollamaDownloads?: OllamaDownloads;
 }
 
 export interface SettingsTabProps extends SettingsInputs {
   /** Shows a result in the banner at the top of the page. */
   showMessage: (kind: BannerKind, text: string) => void;
+  /** Empties the banner, as a form does when it is sent. */
+  clearMessage: () => void;
   /** Switches the screen to another tab. */
   switchTab: (tab: SettingsTab) => void;
 }

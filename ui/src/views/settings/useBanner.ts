@@ -9,7 +9,11 @@ export const BANNER_MS = 4500;
  * message clears the banner 4.5 seconds after it was set, even when a newer
  * one is showing by then.
  */
-export function useBanner(): [BannerMessage | null, (kind: BannerKind, text: string) => void] {
+export function useBanner(): [
+  BannerMessage | null,
+  (kind: BannerKind, text: string) => void,
+  () => void,
+] {
   const [message, setMessage] = useState<BannerMessage | null>(null);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
 
@@ -30,5 +34,10 @@ export function useBanner(): [BannerMessage | null, (kind: BannerKind, text: str
     timers.current.add(timer);
   }, []);
 
-  return [message, show];
+  // The timers of earlier messages may still run; they only clear an empty banner.
+  const clear = useCallback(() => {
+    setMessage(null);
+  }, []);
+
+  return [message, show, clear];
 }

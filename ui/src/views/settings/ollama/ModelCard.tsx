@@ -1,0 +1,194 @@
+import { Brain, Check, Copy, Download, LoaderCircle, X } from "lucide-react";
+
+import { TIER_LABELS } from "../../../models/localCatalog";
+import type { ModelDescriptor } from "../../../models/modelDescriptor";
+import type { OllamaModelInfo } from "../../../models/ollamaTypes";
+import { CUSTOM_MODEL_PREFIX } from "../../../models/availableModels";
+import { formatModelSize } from "../../../models/modelFormat";
+import { BrandGlyph } from "../../chat/BrandGlyph";
+import type { DownloadEntry } from "./ollamaDownloads";
+import {
+  CANCEL_TITLE,
+  CHOOSE,
+  COPY_TITLE,
+  DOWNLOAD,
+  DOWNLOADING,
+  INSTALLED,
+  OTHER_MODEL_NO_SIZE,
+  OTHER_MODEL_QUOTA,
+  READY,
+  REASONING_TITLE,
+} from "./ollamaTexts";
+import { progressFill, pullCommand } from "./ollamaTabRules";
+
+interface CopyButtonProps {
+  tag: string;
+  copied: boolean;
+  onCopy: (tag: string) => void;
+}
+
+/** Shows the command line that downloads the model, and copies it. */
+function CopyButton({ tag, copied, onCopy }: CopyButtonProps) {
+  return (
+    <button
+      type="button"
+      className="zv-ollama__copy"
+      title={COPY_TITLE}
+      data-testid="ollama-copy"
+      data-copied={copied}
+      onClick={() => {
+        onCopy(tag);
+      }}
+    >
+      {copied ? <Check size={13} aria-hidden="true" /> : <Copy size={13} aria-hidden="true" />}
+      <span>{pullCommand(tag)}</span>
+    </button>
+  );
+}
+
+export interface ModelCardProps {
+  entry: ModelDescriptor;
+  tag: string;
+  installed: boolean;
+  download: DownloadEntry | undefined;
+  running: boolean;
+  copied: boolean;
+  onDownload: (tag: string) => void;
+  onCancel: (tag: string) => void;
+  onCopy: (tag: string) => void;
+  onChoose?: ((modelId: string) => void) | undefined;
+}
+
+/** One catalogue entry: what it is, its download and what can be done with it. */
+export function ModelCard(props: ModelCardProps) {
+  const { entry, tag, installed, download, running, copied } = props;
+  const { onDownload, onCancel, onCopy, onChoose } = props;
+  const progress = download && !download.error ? download.progress : null;
+  return (
+    <div
+      className={installed ? "zv-ollama__card zv-ollama__card--installed" : "zv-ollama__card"}
+      data-testid={`ollama-card-${entry.id}`}
+      data-installed={installed}
+    >
+      <div className="zv-ollama__card-head">
+        <BrandGlyph brand={entry.brand} size={15} />
+        <span className="zv-ollama__card-name">{entry.name}</span>
+        {entry.supportsReasoning && (
+          <span className="zv-ollama__reasoning" title={REASONING_TITLE}>
+            <Brain size={13} aria-hidden="true" />
+          </span>
+        )}
+        {installed && (
+          <span className="zv-ollama__badge" data-testid="ollama-installed">
+            <Check size={12} aria-hidden="true" />
+            {INSTALLED}
+          </span>
+        )}
+      </div>
+      <div className="zv-ollama__chips">
+        {entry.ramHint && <span className="zv-ollama__chip zv-ollama__mono">{entry.ramHint}</span>}
+        {entry.tier && (
+          <span className={`zv-ollama__chip zv-ollama__chip--${entry.tier}`}>
+            {TIER_LABELS[entry.tier]}
+          </span>
+        )}
+        <span className="zv-ollama__chip zv-ollama__chip--zero">0×</span>
+      </div>
+      <p className="zv-ollama__tagline">{entry.tagline}</p>
+
+      {progress && (
+        <div className="zv-ollama__progress" data-testid="ollama-progress">
+          <div className="zv-ollama__progress-row">
+            <LoaderCircle size={13} className="zv-ollama__spin" aria-hidden="true" />
+            <span className="zv-ollama__progress-label" data-testid="ollama-progress-label">
+              {progress.label}
+            </span>
+            <button
+              type="button"
+              className="zv-ollama__icon-button"
+              title={CANCEL_TITLE}
+              aria-label={CANCEL_TITLE}
+              onClick={() => {
+                onCancel(tag);
+              }}
+            >
+              <X size={13} aria-hidden="true" />
+            </button>
+          </div>
+          <div className="zv-ollama__bar">
+            <div
+              className="zv-ollama__bar-fill"
+              data-testid="ollama-progress-bar"
+              style={{ width: `${progressFill(progress)}%` }}
+            />
+          </div>
+        </div>
+      )}
+      {download?.error && (
+        <div className="zv-ollama__error" role="alert" data-testid="ollama-error">
+          {download.error}
+        </div>
+      )}
+
+      <div className="zv-ollama__actions">
+        <CopyButton tag={tag} copied={copied} onCopy={onCopy} />
+        {installed ? (
+          onChoose && (
+            <button
+              type="button"
+              className="zv-ollama__action zv-ollama__action--choose"
+              onClick={() => {
+                onChoose(entry.id);
+              }}
+            >
+              {CHOOSE}
+            </button>
+          )
+        ) : (
+          <button
+            type="button"
+            className="zv-ollama__action"
+            disabled={running}
+            onClick={() => {
+              onDownload(tag);
+            }}
+          >
+            <Download size={13} aria-hidden="true" />
+            {running ? DOWNLOADING : DOWNLOAD}
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export interface OtherModelCardProps {
+  model: OllamaModelInfo;
+  onChoose?: ((modelId: string) => void) | undefined;
+}
+
+/** An installed model the catalogue does not know. */
+export function OtherModelCard({ model, onChoose }: OtherModelCardProps) {
+  return (
+    <div className="zv-ollama__other" data-testid={`ollama-other-${model.name}`}>
+      <div className="zv-ollama__other-text">
+        <div className="zv-ollama__other-name zv-ollama__mono">{model.name}</div>
+        <div className="zv-ollama__other-meta">
+          {(formatModelSize(model.size) || OTHER_MODEL_NO_SIZE) + OTHER_MODEL_QUOTA}
+        </div>
+      </div>
+      <span className="zv-ollama__badge">{READY}</span>
+      {onChoose && (
+        <button
+          type="button"
+          className="zv-ollama__action zv-ollama__action--choose"
+          onClick={() => {
+            onChoose(CUSTOM_MODEL_PREFIX + model.name);
+          }}
+        >
+          {CHOOSE}
+        </button>
+      )}
+    </div>
+  );
+}
