@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { startGatewayDouble } from "../../tools/gateway-double.mjs";
+import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe } from "../lib/studio.js";
 
 const artifacts = join(import.meta.dirname, "..", "artifacts");
@@ -36,16 +37,10 @@ describe("sign-in dialog over the shell", () => {
     browser = await launchBrowser();
     page = await browser.context.newPage();
     await page.goto(studio.address);
-    await page.evaluate(async (url) => {
-      await window.__ZELVORANT__.invoke("local_set_kv", { key: "gateway_url", value: url });
-    }, gateway.url);
-    await page.reload();
+    await pointAtGateway(page, gateway.url);
     await page.getByTestId("signin-header").getByText("Offline", { exact: true }).waitFor();
 
-    await page.getByRole("button", { name: /Или войти по email/ }).click();
-    await page.getByPlaceholder(/^you@/).fill(ACCOUNT.email);
-    await page.getByPlaceholder("Пароль").fill(ACCOUNT.password);
-    await page.getByRole("button", { name: "Войти", exact: true }).click();
+    await signInByPassword(page, ACCOUNT);
     await page.getByTestId("titlebar").waitFor();
     await page.getByTestId("mode-deck").click();
   });

@@ -6,10 +6,10 @@ import { X } from "lucide-react";
 import { KeyCapLogo } from "./KeyCapLogo";
 import { LanguagePicker, useI18n, type TextKey } from "../../i18n";
 import type { CompleteSignIn } from "./SignInScreen";
+import { SignInFormFields, SignInTabStrip, type SignInFieldTexts } from "./SignInFormFields";
 import {
   canSubmit,
   EMPTY_FIELDS,
-  SIGN_IN_TABS,
   slideFrom,
   submitSignIn,
   type SignInFields,
@@ -53,6 +53,19 @@ export function SignInDialog(props: SignInDialogProps): ReactElement {
     setSlide(slideFrom(tab, next));
     setTab(next);
     setError(null);
+  };
+
+  const texts: SignInFieldTexts = {
+    tabs: {
+      login: t(TAB_LABEL_KEYS.login),
+      register: t(TAB_LABEL_KEYS.register),
+      pair: t(TAB_LABEL_KEYS.pair),
+    },
+    pairHint: t(DIALOG_TEXT_KEYS.pairHint),
+    codePlaceholder: DIALOG_FIXED_TEXT.codePlaceholder,
+    namePlaceholder: t(DIALOG_TEXT_KEYS.namePlaceholder),
+    emailPlaceholder: DIALOG_FIXED_TEXT.emailPlaceholder,
+    passwordPlaceholder: t(DIALOG_TEXT_KEYS.passwordPlaceholder),
   };
 
   const setField = (field: keyof SignInFields, value: string) => {
@@ -117,22 +130,7 @@ export function SignInDialog(props: SignInDialogProps): ReactElement {
           </div>
         )}
 
-        <div className="zv-tabs" role="tablist">
-          {SIGN_IN_TABS.map((entry) => (
-            <button
-              key={entry}
-              type="button"
-              role="tab"
-              aria-selected={entry === tab}
-              className={entry === tab ? "zv-tabs__tab zv-tabs__tab--active" : "zv-tabs__tab"}
-              onClick={() => {
-                chooseTab(entry);
-              }}
-            >
-              {t(TAB_LABEL_KEYS[entry])}
-            </button>
-          ))}
-        </div>
+        <SignInTabStrip tab={tab} labels={texts.tabs} onChoose={chooseTab} />
 
         {error !== null && <ErrorBox text={error} />}
 
@@ -143,70 +141,15 @@ export function SignInDialog(props: SignInDialogProps): ReactElement {
           data-slide={slide ?? "none"}
           onSubmit={(event) => void submit(event)}
         >
-          {tab === "pair" && (
-            <>
-              <label className="zv-dialog__label" htmlFor="zv-signin-dialog-code">
-                {t(DIALOG_TEXT_KEYS.pairHint)}
-              </label>
-              <input
-                id="zv-signin-dialog-code"
-                className="zv-field zv-field--mono"
-                name="code"
-                required
-                autoFocus
-                autoComplete="off"
-                spellCheck={false}
-                placeholder={DIALOG_FIXED_TEXT.codePlaceholder}
-                value={fields.code}
-                onChange={(e) => {
-                  setField("code", e.target.value.toUpperCase());
-                }}
-              />
-            </>
-          )}
-          {tab === "register" && (
-            <input
-              className="zv-field"
-              name="name"
-              required
-              autoFocus
-              autoComplete="name"
-              placeholder={t(DIALOG_TEXT_KEYS.namePlaceholder)}
-              value={fields.name}
-              onChange={(e) => {
-                setField("name", e.target.value);
-              }}
-            />
-          )}
-          {tab !== "pair" && (
-            <>
-              <input
-                className="zv-field"
-                name="email"
-                type="email"
-                required
-                autoFocus={tab === "login"}
-                autoComplete="email"
-                placeholder={DIALOG_FIXED_TEXT.emailPlaceholder}
-                value={fields.email}
-                onChange={(e) => {
-                  setField("email", e.target.value);
-                }}
-              />
-              <input
-                className="zv-field"
-                name="password"
-                type="password"
-                required
-                autoComplete={tab === "register" ? "new-password" : "current-password"}
-                placeholder={t(DIALOG_TEXT_KEYS.passwordPlaceholder)}
-                value={fields.password}
-                onChange={(e) => {
-                  setField("password", e.target.value);
-                }}
-              />
-            </>
-          )}
+          <SignInFormFields
+            tab={tab}
+            fields={fields}
+            onField={setField}
+            texts={texts}
+            idPrefix="zv-signin-dialog"
+            labelClassName="zv-dialog__label"
+            focusFirst
+          />
           <button type="submit" className="zv-button zv-button--primary" disabled={busy}>
             {busy ? t(DIALOG_TEXT_KEYS.connecting) : t(SUBMIT_KEYS[tab])}
           </button>

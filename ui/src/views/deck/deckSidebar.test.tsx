@@ -1,54 +1,20 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
 
-import { startGatewayDouble, type GatewayDouble } from "../../../../tools/gateway-double.mjs";
-import { App } from "../../App";
-import { removeTestBridge } from "../../bridge/testBridge";
-import { signInWithPassword } from "../../gateway/accountApi";
-import { AppStore } from "../../shell/appStore";
-import {
-  installTestCore,
-  pointOllamaNowhere,
-  project,
-  settle,
-  stateReaches,
-  storedSession,
-  type TestCoreOptions,
-} from "../../shell/testCore";
+import { gatewayForTests, TEST_ACCOUNT as ACCOUNT } from "../../shell/testApp";
+import { project, settle, storedSession, type TestCoreOptions } from "../../shell/testCore";
 import { accountInitial, planLine } from "./accountSummary";
 
-const ACCOUNT = { name: "Анна Петрова", email: "anna@example.test", password: "secret-1" };
-let gateway: GatewayDouble;
-
-beforeAll(async () => {
-  gateway = await startGatewayDouble({ sitePort: null });
-});
-afterAll(() => gateway.close());
-beforeEach(() => {
-  gateway.control({ reset: true, accounts: [ACCOUNT] });
-  localStorage.clear();
-  pointOllamaNowhere();
-});
-afterEach(() => {
-  removeTestBridge();
-});
-
-async function validToken(): Promise<string> {
-  return (await signInWithPassword(gateway.url, ACCOUNT.email, ACCOUNT.password)).token;
-}
+const gateway = gatewayForTests();
 
 /** Boots the whole interface, signed in unless the options say otherwise, and opens the Deck. */
 async function openDeck(options: TestCoreOptions) {
-  const kv = options.kv ?? { gateway_url: gateway.url, auth_token: await validToken() };
-  const core = installTestCore({ ...options, kv });
-  const store = new AppStore({ wait: () => Promise.resolve() });
-  render(<App store={store} />);
-  await act(() => stateReaches(store, (state) => !state.booting));
+  const booted = await gateway.bootApp(options);
   act(() => {
-    store.showWorkspace("vibe");
+    booted.store.showWorkspace("vibe");
   });
   await act(() => settle());
-  return { core, store };
+  return booted;
 }
 
 describe("account summary", () => {
@@ -81,10 +47,12 @@ describe("Deck sidebar", () => {
   });
 
   it("offers the sign-in dialog while the account is not known", async () => {
-    const token = await validToken();
+    const token = await gateway.validToken();
     // The account request fails once: the shell stays, signed in without a known account.
-    gateway.control({ answers: [{ path: "/v1/account", status: 500, json: { error: "boom" } }] });
-    const { store } = await openDeck({ kv: { gateway_url: gateway.url } });
+    gateway.double.control({
+      answers: [{ path: "/v1/account", status: 500, json: { error: "boom" } }],
+    });
+    const { store } = await openDeck({ kv: { gateway_url: gateway.double.url } });
     expect(screen.getByTestId("signin-screen")).toBeInTheDocument();
     await act(() => store.completeSignIn(token));
     act(() => {

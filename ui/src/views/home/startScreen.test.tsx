@@ -1,47 +1,16 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
 
-import { startGatewayDouble, type GatewayDouble } from "../../../../tools/gateway-double.mjs";
-import { App } from "../../App";
-import { removeTestBridge } from "../../bridge/testBridge";
-import { signInWithPassword } from "../../gateway/accountApi";
-import { AppStore } from "../../shell/appStore";
-import {
-  installTestCore,
-  pointOllamaNowhere,
-  project,
-  settle,
-  stateReaches,
-  type TestCoreOptions,
-} from "../../shell/testCore";
+import { gatewayForTests } from "../../shell/testApp";
+import { project, settle, type TestCoreOptions } from "../../shell/testCore";
 import { fileCountLabel } from "./fileCountLabel";
 import { QUICK_TASKS } from "./quickTasks";
 
-const ACCOUNT = { name: "Анна Петрова", email: "anna@example.test", password: "secret-1" };
-let gateway: GatewayDouble;
-
-beforeAll(async () => {
-  gateway = await startGatewayDouble({ sitePort: null });
-});
-afterAll(() => gateway.close());
-beforeEach(() => {
-  gateway.control({ reset: true, accounts: [ACCOUNT] });
-  localStorage.clear();
-  pointOllamaNowhere();
-});
-afterEach(() => {
-  removeTestBridge();
-});
+const gateway = gatewayForTests();
 
 /** Boots the whole interface signed in; it opens on the start screen. */
-async function openHome(options: TestCoreOptions = {}) {
-  const { token } = await signInWithPassword(gateway.url, ACCOUNT.email, ACCOUNT.password);
-  const core = installTestCore({ ...options, kv: { gateway_url: gateway.url, auth_token: token } });
-  const store = new AppStore({ wait: () => Promise.resolve() });
-  render(<App store={store} />);
-  await act(() => stateReaches(store, (state) => !state.booting));
-  await act(() => settle());
-  return { core, store };
+function openHome(options: TestCoreOptions = {}) {
+  return gateway.bootApp(options);
 }
 
 describe("file count label", () => {

@@ -2,7 +2,12 @@ import type { FormEvent } from "react";
 
 import { useI18n, type TextKey } from "../../i18n";
 import { errorText } from "../account/errorText";
-import { canSubmit, SIGN_IN_TABS, submitSignIn, type SignInTab } from "../account/signInForm";
+import { canSubmit, submitSignIn, type SignInTab } from "../account/signInForm";
+import {
+  SignInFormFields,
+  SignInTabStrip,
+  type SignInFieldTexts,
+} from "../account/SignInFormFields";
 import type { AccountTabsState } from "./accountTabsState";
 import { ACCOUNT_TEXT } from "./accountTexts";
 import type { SettingsTabProps } from "./settingsTypes";
@@ -32,6 +37,18 @@ const WELCOME: Record<SignInTab, (name: string) => string> = {
 export function AccountForm({ tabs, ...props }: SettingsTabProps & { tabs: AccountTabsState }) {
   const { t } = useI18n();
   const { busy, setBusy, formTab: tab, setFormTab, fields, setField, clearSecrets } = tabs;
+  const texts: SignInFieldTexts = {
+    tabs: {
+      login: t(TAB_LABEL_KEYS.login),
+      register: t(TAB_LABEL_KEYS.register),
+      pair: t(TAB_LABEL_KEYS.pair),
+    },
+    pairHint: t("settings.account.pairLabel"),
+    codePlaceholder: ACCOUNT_TEXT.codePlaceholder,
+    namePlaceholder: t("settings.account.namePlaceholder"),
+    emailPlaceholder: ACCOUNT_TEXT.emailPlaceholder,
+    passwordPlaceholder: t("settings.account.passwordPlaceholder"),
+  };
 
   const submit = async (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
@@ -57,88 +74,21 @@ export function AccountForm({ tabs, ...props }: SettingsTabProps & { tabs: Accou
 
   return (
     <div className="zv-settings__card" data-testid="account-signin">
-      <div className="zv-tabs" role="tablist">
-        {SIGN_IN_TABS.map((entry) => (
-          <button
-            key={entry}
-            type="button"
-            role="tab"
-            aria-selected={entry === tab}
-            className={entry === tab ? "zv-tabs__tab zv-tabs__tab--active" : "zv-tabs__tab"}
-            onClick={() => {
-              setFormTab(entry);
-            }}
-          >
-            {t(TAB_LABEL_KEYS[entry])}
-          </button>
-        ))}
-      </div>
+      <SignInTabStrip tab={tab} labels={texts.tabs} onChoose={setFormTab} />
       <form
         className="zv-account-form"
         data-testid="account-form"
         onSubmit={(event) => void submit(event)}
       >
-        {tab === "pair" && (
-          <>
-            <label className="zv-account-form__label" htmlFor="zv-account-code">
-              {t("settings.account.pairLabel")}
-            </label>
-            <input
-              id="zv-account-code"
-              className="zv-field zv-field--mono"
-              name="code"
-              required
-              autoComplete="off"
-              spellCheck={false}
-              placeholder={ACCOUNT_TEXT.codePlaceholder}
-              value={fields.code}
-              onChange={(e) => {
-                setField("code", e.target.value.toUpperCase());
-              }}
-            />
-          </>
-        )}
-        {tab === "register" && (
-          <input
-            className="zv-field"
-            name="name"
-            required
-            autoComplete="name"
-            placeholder={t("settings.account.namePlaceholder")}
-            value={fields.name}
-            onChange={(e) => {
-              setField("name", e.target.value);
-            }}
-          />
-        )}
-        {tab !== "pair" && (
-          <>
-            <input
-              className="zv-field"
-              name="email"
-              type="email"
-              required
-              autoComplete="email"
-              placeholder={ACCOUNT_TEXT.emailPlaceholder}
-              value={fields.email}
-              onChange={(e) => {
-                setField("email", e.target.value);
-              }}
-            />
-            <input
-              className="zv-field"
-              name="password"
-              type="password"
-              required
-              autoComplete={tab === "register" ? "new-password" : "current-password"}
-              placeholder={t("settings.account.passwordPlaceholder")}
-              value={fields.password}
-              onChange={(e) => {
-                setField("password", e.target.value);
-              }}
-            />
-          </>
-        )}
+        <SignInFormFields
+          tab={tab}
+          fields={fields}
+          onField={setField}
+          texts={texts}
+          idPrefix="zv-account"
+          labelClassName="zv-account-form__label"
+          focusFirst={false}
+        />
         <button type="submit" className="zv-button zv-button--primary" disabled={busy}>
           {busy ? t("settings.account.connecting") : t(SUBMIT_KEYS[tab])}
         </button>

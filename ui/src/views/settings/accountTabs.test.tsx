@@ -1,65 +1,43 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
 
 import type { ScriptedAnswer } from "../../../../tools/doubles/script.mjs";
-import { startGatewayDouble, type GatewayDouble } from "../../../../tools/gateway-double.mjs";
-import { App } from "../../App";
-import { removeTestBridge } from "../../bridge/testBridge";
-import { createPairCode, pairDevice, signInWithPassword } from "../../gateway/accountApi";
+import { createPairCode, pairDevice } from "../../gateway/accountApi";
 import type { DeviceInfo } from "../../gateway/accountTypes";
 import type { SettingsTab } from "../../shell/appState";
-import { AppStore } from "../../shell/appStore";
-import { installTestCore, pointOllamaNowhere, settle, stateReaches } from "../../shell/testCore";
+import { gatewayForTests, TEST_ACCOUNT as ACCOUNT } from "../../shell/testApp";
+import { settle, stateReaches } from "../../shell/testCore";
 import { barPercent, shownDevices, windowFigures } from "./accountFigures";
 import { COPIED_MS } from "./accountTabsState";
 
-const ACCOUNT = { name: "Анна Петрова", email: "anna@example.test", password: "secret-1" };
-let gateway: GatewayDouble;
-
-beforeAll(async () => {
-  gateway = await startGatewayDouble({ sitePort: null });
-});
-afterAll(() => gateway.close());
-beforeEach(() => {
-  gateway.control({ reset: true, accounts: [ACCOUNT] });
-  localStorage.clear();
-  pointOllamaNowhere();
-});
-afterEach(() => {
-  removeTestBridge();
-});
+const harness = gatewayForTests();
 
 function script(...answers: ScriptedAnswer[]) {
-  gateway.control({ answers });
+  harness.double.control({ answers });
 }
 
 function requestsTo(method: string, path: string) {
-  return gateway.requests().filter((r) => r.method === method && r.path === path);
+  return harness.double.requests().filter((r) => r.method === method && r.path === path);
 }
 
-async function validToken(): Promise<string> {
-  return (await signInWithPassword(gateway.url, ACCOUNT.email, ACCOUNT.password)).token;
-}
+const validToken = () => harness.validToken();
 
 /** Pairs another device with the account, the way a phone would. */
 async function pairAnother(token: string, name: string): Promise<string> {
-  const { code } = await createPairCode(gateway.url, token);
-  return (await pairDevice(gateway.url, code, name, "Android")).token;
+  const { code } = await createPairCode(harness.double.url, token);
+  return (await pairDevice(harness.double.url, code, name, "Android")).token;
 }
 
 /** Boots the whole interface with the given stored token and opens a settings tab. */
 async function openSettings(tab: SettingsTab, token: string | null) {
-  const kv: Record<string, string> = { gateway_url: gateway.url };
+  const kv: Record<string, string> = { gateway_url: harness.double.url };
   if (token) kv["auth_token"] = token;
-  const core = installTestCore({ kv });
-  const store = new AppStore({ wait: () => Promise.resolve() });
-  render(<App store={store} />);
-  await act(() => stateReaches(store, (state) => !state.booting));
+  const booted = await harness.bootApp({ kv });
   act(() => {
-    store.openSettings(tab);
+    booted.store.openSettings(tab);
   });
   await act(() => settle());
-  return { core, store };
+  return booted;
 }
 
 /** Signed in, but the account itself could not be loaded: the tabs offer to sign in. */
@@ -171,7 +149,7 @@ describe("account tab", () => {
     {
       tab: "По коду ZV-XXXXXX",
       fill: async () => {
-        const { code } = await createPairCode(gateway.url, await validToken());
+        const { code } = await createPairCode(harness.double.url, await validToken());
         // Typed in lower case with blanks around it, the code still pairs.
         type(screen.getByPlaceholderText("ZV-482910"), ` ${code.toLowerCase()} `);
         return code;
