@@ -7,8 +7,12 @@
 namespace zv::platform {
 
 bool open_display(int& argc, char**& argv) {
-  g_set_prgname("zelvorant-studio");
-  g_set_application_name(kProductName);
+  return open_display(argc, argv, "zelvorant-studio", kProductName);
+}
+
+bool open_display(int& argc, char**& argv, const char* program_name, const char* application_name) {
+  g_set_prgname(program_name);
+  g_set_application_name(application_name);
   return gtk_init_check(&argc, &argv) == TRUE;
 }
 

@@ -24,6 +24,10 @@ struct OpenDialog {
 }  // namespace
 
 Result<std::optional<std::string>> GtkFolderDialog::pick_folder() {
+  return pick_folder(Request{kTitle, "Выбрать", "Отмена", std::nullopt});
+}
+
+Result<std::optional<std::string>> GtkFolderDialog::pick_folder(const Request& request) {
   using Folder = std::optional<std::string>;
   if (const char* hook = std::getenv(kFolderDialogTestHook)) {
     if (*hook == '\0') return Folder{};
@@ -40,10 +44,14 @@ Result<std::optional<std::string>> GtkFolderDialog::pick_folder() {
     if (shut_down_) return Folder{};
     pending_.push_back(pending);
   }
-  run_on_main_thread([this, pending] {
+  run_on_main_thread([this, pending, request] {
     GtkWindow* parent = parent_ != nullptr ? gtk_window_of(*parent_) : nullptr;
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        kTitle, parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Выбрать", "Отмена");
+        request.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+        request.accept_label.c_str(), request.cancel_label.c_str());
+    if (request.start_folder) {
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.start_folder->c_str());
+    }
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), FALSE);
     auto* open = new OpenDialog{this, pending, {}};

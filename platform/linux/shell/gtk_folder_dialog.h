@@ -31,6 +31,17 @@ class GtkFolderDialog final : public FolderDialog {
 
   Result<std::optional<std::string>> pick_folder() override;
 
+  // What a dialog shows: its title, button labels and the folder it opens in
+  // (none: the dialog chooses).
+  struct Request {
+    std::string title;
+    std::string accept_label;
+    std::string cancel_label;
+    std::optional<std::string> start_folder;
+  };
+  // The same dialog with the caller's texts and starting folder.
+  Result<std::optional<std::string>> pick_folder(const Request& request);
+
   // Answers every dialog still waiting with "cancelled" and every later call
   // at once: the GTK loop has ended and would never answer them.
   void shutdown();

@@ -4,8 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/app/identity.h"
 #include "core/app/log.h"
@@ -35,12 +37,14 @@ long long elapsed_ms(Clock::time_point since) {
 }  // namespace
 
 struct StudioWindow::Impl {
-  explicit Impl(UrlOpener& url_opener) : opener(url_opener) {
+  Impl(UrlOpener& url_opener, WindowConfig window_config)
+      : opener(url_opener), config(std::move(window_config)) {
     const char* trace_value = std::getenv(kTraceVariable);
     trace = trace_value != nullptr && std::string(trace_value) == "1";
   }
 
   UrlOpener& opener;
+  WindowConfig config;
   Dispatcher* dispatcher = nullptr;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
@@ -52,6 +56,7 @@ struct StudioWindow::Impl {
   void window_operation(WindowOperation operation, WebKitScriptMessageReply* reply,
                         JSCContext* context);
   void start_drag();
+  void fit_and_show();
   void evaluate(const std::string& script);
 };
 
@@ -142,10 +147,12 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data
   return TRUE;
 }
 
-// The web view keeps its site data and cache in the identifier's folders.
-WebKitWebContext* make_web_context() {
-  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + kProductIdentifier;
-  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + kProductIdentifier;
+// The web view keeps its site data and cache in the identifier's folders, or
+// nowhere on disk without one.
+WebKitWebContext* make_web_context(const std::string& identifier) {
+  if (identifier.empty()) return webkit_web_context_new_ephemeral();
+  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + identifier;
+  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + identifier;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
@@ -157,26 +164,30 @@ WebKitWebContext* make_web_context() {
 
 void StudioWindow::Impl::build(const AssetTable& assets) {
   window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_widget_set_name(GTK_WIDGET(window), kWindowLabel);
-  gtk_window_set_role(window, kWindowLabel);
-  gtk_window_set_title(window, kWindowTitle);
-  gtk_window_set_default_size(window, kWindowWidth, kWindowHeight);
+  gtk_widget_set_name(GTK_WIDGET(window), config.label.c_str());
+  gtk_window_set_role(window, config.label.c_str());
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, config.width, config.height);
   GdkGeometry limits{};
-  limits.min_width = kWindowMinWidth;
-  limits.min_height = kWindowMinHeight;
+  limits.min_width = config.min_width;
+  limits.min_height = config.min_height;
   gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(window, FALSE);
   gtk_window_set_resizable(window, TRUE);
 
-  const GdkRGBA background{kBackgroundRed, kBackgroundGreen, kBackgroundBlue, 1.0};
+  const unsigned rgb = config.background;
+  const GdkRGBA background{((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                           (rgb & 0xFF) / 255.0, 1.0};
+  char css_text[64];
+  std::snprintf(css_text, sizeof css_text, "window { background-color: #%06x; }", rgb & 0xFFFFFF);
   GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "window { background-color: #121211; }", -1, nullptr);
+  gtk_css_provider_load_from_data(css, css_text, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                  GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  WebKitWebContext* context = make_web_context();
+  WebKitWebContext* context = make_web_context(config.data_identifier);
   register_asset_scheme(context, assets);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -213,7 +224,36 @@ void StudioWindow::Impl::build(const AssetTable& assets) {
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, std::string(kAppStartUri).c_str());
+  if (config.fit_to_monitor) {
+    fit_and_show();
+    return;
+  }
   gtk_widget_show_all(GTK_WIDGET(window));
+  gtk_window_present(window);
+}
+
+// Made hidden, then sized for the monitor that will hold the window, centred
+// and shown. Without a monitor the configured size stays.
+void StudioWindow::Impl::fit_and_show() {
+  gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_realize(GTK_WIDGET(window));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkMonitor* monitor =
+      surface != nullptr ? gdk_display_get_monitor_at_window(display, surface) : nullptr;
+  if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+  if (monitor != nullptr) {
+    // GDK gives the monitor's geometry in logical pixels already.
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    if (area.width > 0 && area.height > 0) {
+      auto [width, height] = config.fit_to_monitor(area.width, area.height);
+      gtk_window_resize(window, width, height);
+      gtk_window_move(window, area.x + (area.width - width) / 2,
+                      area.y + (area.height - height) / 2);
+    }
+  }
+  gtk_widget_show(GTK_WIDGET(window));
   gtk_window_present(window);
 }
 
@@ -317,7 +357,14 @@ void StudioWindow::Impl::evaluate(const std::string& script) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-StudioWindow::StudioWindow(UrlOpener& opener) : impl_(std::make_unique<Impl>(opener)) {}
+WindowConfig studio_window_config() {
+  WindowConfig config;
+  config.data_identifier = kProductIdentifier;
+  return config;
+}
+
+StudioWindow::StudioWindow(UrlOpener& opener, WindowConfig config)
+    : impl_(std::make_unique<Impl>(opener, std::move(config))) {}
 
 StudioWindow::~StudioWindow() = default;
 
@@ -346,6 +393,19 @@ void StudioWindow::bring_to_front() {
     gtk_window_deiconify(impl->window);
     gtk_widget_show(GTK_WIDGET(impl->window));
     gtk_window_present(impl->window);
+  });
+}
+
+void StudioWindow::close_soon() {
+  Impl* impl = impl_.get();
+  run_on_main_thread([impl] {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<Impl*>(data);
+          if (self->window != nullptr) gtk_window_close(self->window);
+          return G_SOURCE_REMOVE;
+        },
+        impl);
   });
 }
 

@@ -5,6 +5,7 @@
 #include "core/app/dispatcher.h"
 #include "core/app/services.h"
 #include "core/transport/asset_table.h"
+#include "platform/linux/shell/window_settings.h"
 
 struct _GtkWindow;
 
@@ -17,7 +18,7 @@ namespace zv::platform {
 // on screen by run().
 class StudioWindow final : public EventSink, public WindowActivator {
  public:
-  explicit StudioWindow(UrlOpener& opener);
+  explicit StudioWindow(UrlOpener& opener, WindowConfig config = studio_window_config());
   ~StudioWindow() override;
 
   StudioWindow(const StudioWindow&) = delete;
@@ -31,6 +32,10 @@ class StudioWindow final : public EventSink, public WindowActivator {
   // closed they do nothing.
   void emit(std::string_view event, const Json& payload) override;
   void bring_to_front() override;
+
+  // Closes the window once the GTK loop is idle again (so that a reply being
+  // sent goes out first); run() then returns. Any thread.
+  void close_soon();
 
   struct Impl;
 
