@@ -2,7 +2,7 @@ import { Save, X } from "lucide-react";
 import type { ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
-import { isDirty } from "./editorTabs";
+import { isDirty } from "../../shell/editorTabs";
 import { FileIcon } from "./FileIcon";
 import { IDE_TEXT } from "./ideTexts";
 

@@ -3,7 +3,7 @@ import { useEffect, useRef, type ReactElement } from "react";
 
 import type { TerminalEntry } from "../../shell/appState";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
-import { entrySummary, submittedCommand } from "./terminalEntry";
+import { entrySummary, submittedCommand } from "../../shell/terminalEntry";
 import { TERMINAL_TEXT } from "./terminalTexts";
 import "./terminal.css";
 

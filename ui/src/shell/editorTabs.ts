@@ -1,4 +1,4 @@
-import type { EditorTab } from "../../shell/appState";
+import type { EditorTab } from "./appState";
 
 /**
  * Whether a tab holds text that is not on disk.

@@ -1,6 +1,6 @@
-import type { TerminalResult } from "../../bridge";
-import type { TerminalEntry } from "../../shell/appState";
-import { makeId } from "../../shell/sessions";
+import type { TerminalResult } from "../bridge";
+import type { TerminalEntry } from "./appState";
+import { makeId } from "./sessions";
 
 /** The local time of day, the Russian way ("14:03:07"). */
 function timeOfDay(now: number): string {

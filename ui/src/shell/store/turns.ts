@@ -1,0 +1,216 @@
+import { applyReplyEdits, type WrittenFile } from "../../agent/fileEditActions";
+import type { FileEdit } from "../../agent/fileEdits";
+import { extractPlanSteps } from "../../agent/planSteps";
+import {
+  beginTurn,
+  finishedReply,
+  planAfterReply,
+  streamingReply,
+  updateMessage,
+} from "../../agent/sessionOps";
+import { buildSystemPrompt, buildTurnMessages, type PromptContext } from "../../agent/systemPrompt";
+import { cloudFailureText, localFailureText } from "../../agent/turnFailure";
+import { chooseTurnRoute, localRouteMeta } from "../../agent/turnRoute";
+import { localSaveMessage, localUpsertSession } from "../../bridge";
+import { streamChatCompletion, type RouteMeta } from "../../gateway/chatStream";
+import { isAbortError } from "../../gateway/lineStream";
+import { getLocale } from "../../i18n/localeState";
+import { availableModels } from "../../models/availableModels";
+import { streamOllamaChat } from "../../models/ollamaClient";
+import { normalizeOllamaUrl } from "../../models/ollamaUrl";
+import type { AppState } from "../appState";
+import type { ProjectEntry } from "../projectEntry";
+import {
+  activeSession,
+  newSession,
+  recordFromMessage,
+  recordFromSession,
+  type ChatMessage,
+  type ChatSession,
+} from "../sessions";
+import { projectFiles } from "./fileChanges";
+import type { SessionActions } from "./sessionActions";
+import type { StoreAccess } from "./storeAccess";
+import type { StoreQueue } from "./storeQueue";
+
+export type TurnAccess = Pick<StoreAccess, "state" | "set" | "now"> & {
+  queue: StoreQueue;
+  sessions: Pick<SessionActions, "sessionById" | "changeSession" | "storeSession" | "storeReply">;
+  /** What follows the writes of a reply's changes: tabs, tree and notice. */
+  afterWrites: (written: readonly WrittenFile[], notice: string | null) => void;
+  refreshGatewayState: () => Promise<void>;
+};
+
+/**
+ * What the system prompt is built from: the workspace as it is now.
+ *
+ * @example promptContext(initialAppState(), "ask").project // null
+ */
+export function promptContext(state: AppState, freedom: ChatSession["freedom"]): PromptContext {
+  const { activeProject, gitStatus, editorTabs, activeTabPath } = state;
+  const tab = editorTabs.find((candidate) => candidate.path === activeTabPath);
+  return {
+    project: activeProject
+      ? { name: activeProject.name, path: activeProject.path, stack: activeProject.stack }
+      : null,
+    git: {
+      isRepo: gitStatus.is_repo,
+      branch: gitStatus.branch,
+      changedFiles: gitStatus.files.length,
+    },
+    openFile: tab ? { relPath: tab.relPath, text: tab.text } : null,
+    freedom,
+  };
+}
+
+/** The agent's turns: one at a time for the whole interface, stoppable while it streams. */
+export class TurnEngine {
+  /** The running turn's cancellation. */
+  private controller: AbortController | null = null;
+
+  constructor(private readonly access: TurnAccess) {}
+
+  /**
+   * Runs a turn with the draft for the active session: stores the request,
+   * streams the reply from the gateway or the local runtime, and on completion
+   * derives the plan and the file changes. Refused while a turn runs.
+   */
+  async send(): Promise<void> {
+    const { access } = this;
+    const state = access.state();
+    const request = state.draft.trim();
+    if (request === "" || state.turnRunning) return;
+    let sessions = state.sessions;
+    let current = activeSession(sessions, state.activeSessionId);
+    if (!current) {
+      current = newSession(state.activeProject, access.now());
+      sessions = [current, ...sessions];
+    }
+    const project = state.activeProject;
+    const turn = beginTurn(current, request, project, access.now());
+    const sessionId = turn.session.id;
+    const replyId = turn.reply.id;
+    const controller = new AbortController();
+    this.controller = controller;
+    access.set({
+      screen: state.screen === "home" ? "workspace" : state.screen,
+      sessions: sessions.map((session) => (session.id === sessionId ? turn.session : session)),
+      activeSessionId: sessionId,
+      draft: "",
+      turnRunning: true,
+    });
+    const isPrivate = turn.session.isPrivate;
+    if (!isPrivate) {
+      access.queue
+        .run(() => localUpsertSession(recordFromSession(turn.session)))
+        .catch(() => undefined);
+      access.queue
+        .run(() => localSaveMessage(recordFromMessage(sessionId, turn.request)))
+        .catch(() => undefined);
+    }
+    const prompt = buildSystemPrompt(promptContext(access.state(), current.freedom));
+    const messages = buildTurnMessages(prompt, current.messages, request);
+    const route = chooseTurnRoute(
+      current.modelId,
+      availableModels(state.baseModels, state.ollamaModels),
+      state.ollamaModels.map((model) => model.name),
+    );
+    const ollamaUrl = normalizeOllamaUrl(access.state().ollamaUrl);
+
+    let text = "";
+    let meta: RouteMeta | undefined;
+    const changeReply = (change: (message: ChatMessage) => ChatMessage) => {
+      access.sessions.changeSession(sessionId, (session) =>
+        updateMessage(session, replyId, change),
+      );
+    };
+    const keepMeta = (received: RouteMeta) => {
+      meta = received;
+      changeReply((message) => ({ ...message, routeMeta: received }));
+    };
+    const onDelta = (fragment: string) => {
+      text += fragment;
+      changeReply((message) => streamingReply(message, text));
+    };
+
+    try {
+      try {
+        if (route.kind === "local") {
+          keepMeta(localRouteMeta(route));
+          await streamOllamaChat(ollamaUrl, route.tag, messages, onDelta, controller.signal);
+        } else {
+          await streamChatCompletion({
+            baseUrl: state.gatewayUrl,
+            token: state.token,
+            model: route.modelId,
+            messages,
+            mode: current.freedom,
+            reasoningEffort: current.reasoningEffort,
+            signal: controller.signal,
+            onMeta: keepMeta,
+            onDelta,
+          });
+        }
+      } catch (error) {
+        // A stopped turn keeps its text without an error; the plan stays as it was.
+        const outcome: Pick<ChatMessage, "error"> = {};
+        if (!isAbortError(error, controller.signal)) {
+          outcome.error =
+            route.kind === "local"
+              ? localFailureText(error, route.tag, ollamaUrl, getLocale())
+              : cloudFailureText(error);
+        }
+        changeReply((message) => finishedReply(message, text, meta, outcome));
+        access.sessions.storeReply(sessionId, replyId, isPrivate);
+        return;
+      }
+      await this.complete(sessionId, replyId, text, meta, project, isPrivate);
+      if (route.kind === "cloud") access.refreshGatewayState().catch(() => undefined);
+    } finally {
+      if (this.controller === controller) this.controller = null;
+      access.set({ turnRunning: false });
+    }
+  }
+
+  /** Cancels the running turn; the reply keeps what arrived. */
+  stop(): void {
+    this.controller?.abort();
+  }
+
+  /**
+   * A reply that arrived whole: the session's first plan, the file changes
+   * applied or held by the mode in force now (a switch to "auto" during the
+   * turn already counts), then the reply and the session are stored.
+   */
+  private async complete(
+    sessionId: string,
+    replyId: string,
+    text: string,
+    meta: RouteMeta | undefined,
+    project: ProjectEntry | null,
+    isPrivate: boolean,
+  ): Promise<void> {
+    const { access } = this;
+    const steps = extractPlanSteps(text, false, replyId);
+    let fileEdits: FileEdit[] = [];
+    const freedom = access.sessions.sessionById(sessionId)?.freedom;
+    if (project?.path && freedom) {
+      const result = await applyReplyEdits(text, replyId, freedom, project.path, projectFiles);
+      fileEdits = result.edits;
+      access.afterWrites(result.written, result.notice);
+    }
+    const now = access.now();
+    access.sessions.changeSession(sessionId, (session) =>
+      updateMessage(
+        { ...session, plan: planAfterReply(session.plan, steps), updatedAt: now },
+        replyId,
+        (message) => finishedReply(message, text, meta, fileEdits.length > 0 ? { fileEdits } : {}),
+      ),
+    );
+    // A session deleted during its turn is not stored again.
+    if (access.sessions.storeReply(sessionId, replyId, isPrivate)) {
+      const session = access.sessions.sessionById(sessionId);
+      if (session) access.sessions.storeSession(session);
+    }
+  }
+}
