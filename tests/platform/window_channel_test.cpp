@@ -86,18 +86,6 @@ std::vector<unsigned char> gzip(std::string_view text) {
   return out;
 }
 
-GtkWidget* find_web_view(GtkWidget* widget) {
-  if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView") return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
-    found = find_web_view(GTK_WIDGET(child->data));
-  }
-  g_list_free(children);
-  return found;
-}
-
 struct PendingClick {
   StudioWindow* window;
   int x;
@@ -109,7 +97,7 @@ struct PendingClick {
 // the GTK thread.
 void click_in_page(StudioWindow& window, double page_x, double page_y) {
   GtkWindow* toplevel = gtk_window_of(window);
-  GtkWidget* view = find_web_view(GTK_WIDGET(toplevel));
+  GtkWidget* view = web_view_of(window);
   int x = 0;
   int y = 0;
   gtk_widget_translate_coordinates(view, GTK_WIDGET(toplevel), static_cast<int>(page_x),

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "platform/linux/shell/display.h"
@@ -31,18 +30,6 @@ class NoOpener final : public UrlOpener {
  public:
   Status open(const std::string&) override { return success(); }
 };
-
-GtkWidget* find_web_view(GtkWidget* widget) {
-  if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView") return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
-    found = find_web_view(GTK_WIDGET(child->data));
-  }
-  g_list_free(children);
-  return found;
-}
 
 // Drives the page from the GTK thread: every 200 ms it evaluates a script and
 // hands its text answer to the current step, which says whether to go on.
@@ -65,7 +52,7 @@ class PageDriver {
     if (self->waiting_) return G_SOURCE_CONTINUE;
     GtkWindow* toplevel = platform::gtk_window_of(self->window_);
     if (toplevel == nullptr) return G_SOURCE_REMOVE;
-    GtkWidget* view = find_web_view(GTK_WIDGET(toplevel));
+    GtkWidget* view = platform::web_view_of(self->window_);
     if (view == nullptr) return G_SOURCE_CONTINUE;
     self->waiting_ = true;
     const std::string& script = self->steps_[self->next_].first;

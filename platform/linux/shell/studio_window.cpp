@@ -413,4 +413,8 @@ GtkWindow* gtk_window_of(StudioWindow& window) {
   return window.impl_->window;
 }
 
+GtkWidget* web_view_of(StudioWindow& window) {
+  return window.impl_->view != nullptr ? GTK_WIDGET(window.impl_->view) : nullptr;
+}
+
 }  // namespace zv::platform

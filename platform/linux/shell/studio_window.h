@@ -8,6 +8,7 @@
 #include "platform/linux/shell/window_settings.h"
 
 struct _GtkWindow;
+struct _GtkWidget;
 
 namespace zv::platform {
 
@@ -41,6 +42,7 @@ class StudioWindow final : public EventSink, public WindowActivator {
 
  private:
   friend _GtkWindow* gtk_window_of(StudioWindow& window);
+  friend _GtkWidget* web_view_of(StudioWindow& window);
 
   std::unique_ptr<Impl> impl_;
 };

@@ -12,4 +12,7 @@ namespace zv::platform {
 // The GTK window, or nullptr before it is built or after it is gone.
 GtkWindow* gtk_window_of(StudioWindow& window);
 
+// The web view inside it (a WebKitWebView), or nullptr likewise.
+GtkWidget* web_view_of(StudioWindow& window);
+
 }  // namespace zv::platform
