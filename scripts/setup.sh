@@ -17,6 +17,9 @@ APT_PACKAGES=(
   # The window under a virtual display, the browser for end-to-end tests, the URL opener.
   xvfb xauth dbus-x11 xdg-utils chromium fonts-dejavu-core
   ca-certificates
+  # The loopback transport's event-loop HTTP server; clang with libFuzzer for
+  # the fuzz target over its request decoding.
+  libmicrohttpd-dev clang libclang-rt-dev
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
 
@@ -127,7 +128,16 @@ void BM_ServeRoundTrip(benchmark::State& state) {
   httplib::Client client("127.0.0.1", std::stoi(match[1]));
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
-  httplib::Headers headers = {{"Cookie", "zv_session=" + match[2].str()}};
+  // The printed token is traded once for the session secret sent in a header.
+  auto exchanged =
+      client.Post("/__zv/session", R"({"token":")" + match[2].str() + R"("})", "application/json");
+  if (!exchanged || exchanged->status != 200) {
+    stop_child(child);
+    state.SkipWithError("the session exchange failed");
+    return;
+  }
+  std::string secret = nlohmann::json::parse(exchanged->body).at("secret").get<std::string>();
+  httplib::Headers headers = {{"X-Zelvorant-Session", secret}};
   for (auto _ : state) {
     auto response =
         client.Post("/__zv/invoke", headers, R"({"name":"get_system_info"})", "application/json");

@@ -23,6 +23,8 @@ Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& 
     const std::string& argument = arguments[i];
     if (argument == "--serve") {
       options.serve = true;
+    } else if (argument == "--new-address") {
+      options.new_address = true;
     } else if (argument == "--port") {
       if (i + 1 == arguments.size()) return make_error("--port needs a number from 1 to 65535");
       ZV_TRY(options.port, parse_port(arguments[++i]));

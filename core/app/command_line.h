@@ -14,9 +14,12 @@ struct StudioOptions {
   bool serve = false;
   // The loopback port; 0 lets the system pick a free one.
   int port = 0;
+  // Ask the studio already serving for this data folder for a fresh
+  // single-use address, print it and end.
+  bool new_address = false;
 };
 
-// Reads "--serve" and "--port N" / "--port=N" (1 to 65535).
+// Reads "--serve", "--new-address" and "--port N" / "--port=N" (1 to 65535).
 Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace zv

@@ -51,7 +51,11 @@ void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply) 
     reply(std::move(result));
     return;
   }
-  pool_.submit([job = std::move(job).value(), reply = std::move(reply)] { reply(run_job(job)); });
+  auto shared_reply = std::make_shared<Reply>(std::move(reply));
+  Status queued =
+      pool_.submit([job = std::move(job).value(), shared_reply] { (*shared_reply)(run_job(job)); });
+  // Without a thread the command cannot run: it still answers, with why.
+  if (!queued.ok()) (*shared_reply)(std::move(queued).error());
 }
 
 Result<Json> Dispatcher::call(std::string_view name, const Json& args) {

@@ -1,8 +1,10 @@
 // The studio's start-up: open the local store (or end with its fatal text and
 // no window), create the shell services, fill the command table, then run the
 // window, or the loopback transport with --serve or when no display is there.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +20,14 @@
 #include "core/app/worker_pool.h"
 #include "core/auth/browser_auth_store.h"
 #include "core/store/local_store.h"
+#include "core/transport/address_channel.h"
 #include "core/transport/event_hub.h"
 #include "core/transport/loopback_server.h"
 #include "core/transport/studio_assets.h"
 #include "platform/linux/shell/display.h"
 #include "platform/linux/shell/gtk_folder_dialog.h"
 #include "platform/linux/shell/serve_loop.h"
+#include "platform/linux/shell/shutdown_signals.h"
 #include "platform/linux/shell/studio_window.h"
 #include "platform/linux/shell/xdg_url_opener.h"
 
@@ -34,6 +38,38 @@ enum class Transport { window, loopback };
 [[noreturn]] void die(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::exit(1);
+}
+
+// From the moment the studio starts to end (a signal, the window closing, the
+// server stopping) until the process is gone.
+constexpr auto kShutdownLimit = std::chrono::milliseconds(2900);
+
+// Ends what the commands left running, in the order that lets each part go:
+// the terminal's process groups first, so the workers waiting on them return.
+void end_running_work(zv::platform::GtkFolderDialog& folder_dialog) {
+  zv::platform::exit_if_shutdown_exceeds(kShutdownLimit);
+  // TODO(C2): call zv::end_all_terminal_runs() here once
+  // core/workspace/terminal_runs.h exists (owned by the terminal work).
+  // A worker waiting on a dialog would otherwise hold the pool open forever.
+  folder_dialog.shutdown();
+}
+
+std::filesystem::path data_folder_of(const std::filesystem::path& database) {
+  std::error_code error;
+  auto absolute = std::filesystem::absolute(database, error);
+  return (error ? database : absolute).parent_path();
+}
+
+// `--new-address`: a fresh single-use address from the studio already serving.
+int print_new_address() {
+  auto folder = data_folder_of(zv::choose_database_path(zv::process_environment()));
+  auto address = zv::request_new_address(zv::address_channel_path(folder));
+  if (!address.ok()) {
+    std::fprintf(stderr, "%s\n", address.error().message.c_str());
+    return 1;
+  }
+  std::printf("%s\n", address->c_str());
+  return 0;
 }
 
 // Over loopback HTTP there is no window to bring forward.
@@ -49,15 +85,26 @@ zv::Status serve(zv::StudioContext& context, zv::platform::GtkFolderDialog& fold
   zv::WorkerPool pool;
   zv::Dispatcher dispatcher(table, pool);
   ZV_TRY(auto server, zv::LoopbackServer::create(dispatcher, zv::studio_ui_assets(), events, port));
+  // Further tabs and browsers get their own single-use address through a
+  // private socket beside the database.
+  auto channel =
+      zv::AddressChannel::open(zv::address_channel_path(data_folder_of(context.store.path())),
+                               [&server] { return server->new_address(); });
+  if (!channel.ok()) {
+    zv::log_warning("--new-address will not work for this run: " + channel.error().message);
+  }
   // The address carries the token: it goes to the user on standard output,
   // never to the log.
-  std::printf("Zelvorant Studio is serving its interface. Open this address in a browser:\n%s\n",
-              server->address().c_str());
+  std::printf(
+      "Zelvorant Studio is serving its interface. Open this address in a browser (it works "
+      "once; for another tab run: zelvorant-studio --serve --new-address):\n%s\n",
+      server->address().c_str());
   std::fflush(stdout);
   zv::log_info("loopback transport listening on 127.0.0.1:" + std::to_string(server->port()));
   zv::Status status = zv::platform::run_loopback(*server, display);
-  // A worker waiting on a dialog would otherwise hold the pool open forever.
-  folder_dialog.shutdown();
+  server->stop();
+  if (channel.ok()) channel->reset();
+  end_running_work(folder_dialog);
   return status;
 }
 
@@ -67,19 +114,27 @@ zv::Status run_window(zv::StudioContext& context, zv::platform::GtkFolderDialog&
   zv::register_studio_commands(table, context);
   zv::WorkerPool pool;
   zv::Dispatcher dispatcher(table, pool);
-  zv::Status status = window.run(dispatcher, zv::studio_ui_assets());
-  folder_dialog.shutdown();
+  zv::Status status = [&] {
+    // A signal closes the window as its close button would, without questions.
+    zv::platform::ShutdownSignalWatcher watcher([] { zv::platform::quit_main_loop(); });
+    return window.run(dispatcher, zv::studio_ui_assets());
+  }();
+  end_running_work(folder_dialog);
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything can start a thread: see block_shutdown_signals.
+  zv::platform::block_shutdown_signals();
+  zv::platform::raise_descriptor_limit();
   auto options = zv::parse_studio_command_line(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.ok()) {
     std::fprintf(stderr, "%s\n", options.error().message.c_str());
     return 2;
   }
+  if (options->new_address) return print_new_address();
   auto store = zv::open_studio_store(zv::process_environment());
   if (!store.ok()) die(zv::store_fatal_text(store.error()));
   zv::BrowserAuthStore auth_store;

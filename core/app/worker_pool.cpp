@@ -1,9 +1,16 @@
 #include "core/app/worker_pool.h"
 
+#include <system_error>
+
 namespace zv {
 
-WorkerPool::WorkerPool(std::size_t max_threads, std::chrono::milliseconds idle_timeout)
-    : max_threads_(max_threads == 0 ? 1 : max_threads), idle_timeout_(idle_timeout) {}
+WorkerPool::WorkerPool(std::size_t max_threads, std::chrono::milliseconds idle_timeout,
+                       ThreadStarter start_thread)
+    : max_threads_(max_threads == 0 ? 1 : max_threads),
+      idle_timeout_(idle_timeout),
+      start_thread_(start_thread ? std::move(start_thread) : [](std::function<void()> body) {
+        std::thread(std::move(body)).detach();
+      }) {}
 
 WorkerPool::~WorkerPool() {
   std::unique_lock lock(mutex_);
@@ -12,16 +19,25 @@ WorkerPool::~WorkerPool() {
   all_done_.wait(lock, [this] { return threads_ == 0; });
 }
 
-void WorkerPool::submit(std::function<void()> task) {
+Status WorkerPool::submit(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(task));
   if (idle_ >= queue_.size() || threads_ >= max_threads_) {
     wake_.notify_one();
-    return;
+    return success();
   }
   ++threads_;
-  // Threads are detached and counted; the destructor waits for the count to drop.
-  std::thread([this] { run_worker(); }).detach();
+  try {
+    // Threads are detached and counted; the destructor waits for the count to drop.
+    start_thread_([this] { run_worker(); });
+  } catch (const std::system_error& e) {
+    --threads_;
+    // A running thread picks the task up when it is free; with none, nothing would.
+    if (threads_ > 0) return success();
+    queue_.pop_back();
+    return make_error(std::string("cannot start a worker thread: ") + e.what());
+  }
+  return success();
 }
 
 void WorkerPool::run_worker() {

@@ -1,7 +1,11 @@
 #include "core/auth/callback_server.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "core/app/log.h"
 #include "core/auth/callback_request.h"
@@ -16,6 +20,16 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 enum class Served { keep_waiting, finished };
+
+// Connections accepted but not yet readable. Each waits at most the receive
+// timeout, all at once, so silent connections cannot queue the real
+// callback behind them; beyond this many, the oldest is dropped.
+constexpr std::size_t kMaxWaitingConnections = 32;
+
+struct WaitingConnection {
+  Socket socket;
+  Clock::time_point deadline;
+};
 
 milliseconds remaining_until(Clock::time_point deadline) {
   return std::max(milliseconds(0),
@@ -34,7 +48,9 @@ Served serve_connection(Socket connection, const CallbackServerTask& task,
     send_and_close(std::move(connection), no_content_response(), limits.receive_timeout);
     return Served::keep_waiting;
   }
-  if (!request.code || !request.state || !constant_time_equal(*request.state, task.state)) {
+  // An empty code is no code: nothing to exchange.
+  if (!request.code || request.code->empty() || !request.state ||
+      !constant_time_equal(*request.state, task.state)) {
     send_and_close(std::move(connection), invalid_state_response(), limits.receive_timeout);
     return Served::keep_waiting;
   }
@@ -76,23 +92,45 @@ void run_callback_server(CallbackServerTask task, const CallbackServerLimits& li
                          BrowserAuthStore& store, EventSink& events, WindowActivator& window) {
   const Clock::time_point deadline = Clock::now() + limits.deadline;
   log_info("browser sign-in: waiting on 127.0.0.1:" + std::to_string(task.listener.port));
+  std::deque<WaitingConnection> waiting;
   while (true) {
-    if (Clock::now() >= deadline) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
       log_info("browser sign-in: time is up");
       break;
     }
     if (!store.is_pending(task.state)) break;  // Cancelled, completed or replaced.
+    // Connections that stayed silent for the receive timeout are closed unanswered.
+    std::erase_if(waiting, [&](const WaitingConnection& c) { return c.deadline <= now; });
+
     milliseconds wait = std::min(limits.idle_round, remaining_until(deadline));
-    Accepted accepted = accept_connection(task.listener.socket, wait);
+    for (const auto& c : waiting) wait = std::min(wait, remaining_until(c.deadline));
+    std::vector<pollfd> fds;
+    fds.push_back({task.listener.socket.fd(), POLLIN, 0});
+    for (const auto& c : waiting) fds.push_back({c.socket.fd(), POLLIN, 0});
+    int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+    if (ready <= 0) continue;
+
+    // Serve what became readable; then take a new connection.
+    Served served = Served::keep_waiting;
+    for (std::size_t i = fds.size() - 1; i >= 1 && served == Served::keep_waiting; --i) {
+      if (fds[i].revents == 0) continue;
+      Socket connection = std::move(waiting[i - 1].socket);
+      waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i - 1));
+      served =
+          serve_connection(std::move(connection), task, limits, deadline, store, events, window);
+    }
+    if (served == Served::finished) break;
+    if (fds[0].revents == 0) continue;
+    Accepted accepted = accept_connection(task.listener.socket, milliseconds(0));
     if (accepted.outcome == AcceptOutcome::failed) {
       log_warning("browser sign-in: accepting failed: " + accepted.error);
       break;
     }
     if (accepted.outcome == AcceptOutcome::none_waiting) continue;
-    if (serve_connection(std::move(accepted.connection), task, limits, deadline, store, events,
-                         window) == Served::finished) {
-      break;
-    }
+    if (waiting.size() == kMaxWaitingConnections) waiting.pop_front();
+    waiting.push_back({std::move(accepted.connection),
+                       Clock::now() + std::min(limits.receive_timeout, remaining_until(deadline))});
   }
   task.listener.socket.close();
 }

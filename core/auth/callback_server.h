@@ -20,7 +20,7 @@ struct CallbackServerLimits {
   std::chrono::milliseconds idle_round{80};
   // One request is one receive of at most this many bytes...
   std::size_t max_request_bytes = 8192;
-  // ...waiting at most this long.
+  // ...waiting at most this long, counted from the connection's accept.
   std::chrono::milliseconds receive_timeout{3000};
   // The longest a code exchange may take; never past the deadline.
   std::chrono::milliseconds exchange_timeout{std::chrono::seconds(30)};
@@ -35,8 +35,10 @@ struct CallbackServerTask {
 };
 
 // Serves the browser's redirect to /callback until the sign-in completes, is
-// cancelled or replaced, the deadline passes, or accepting fails; one
-// connection at a time. Malformed requests are answered (or dropped) and the
+// cancelled or replaced, the deadline passes, or accepting fails. Connections
+// wait for their request side by side (each up to the receive timeout), so
+// silent ones cannot hold up the real callback; a callback with an empty or
+// missing code is refused without an exchange. Malformed requests are answered (or dropped) and the
 // server goes on. On success the result is stored, the event is emitted and
 // the window is brought forward. The listener is closed when this returns.
 // `events` and `window` are called from this thread.

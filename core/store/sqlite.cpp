@@ -1,6 +1,46 @@
 #include "core/store/sqlite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 namespace zv::sqlite {
+
+namespace {
+
+// The database holds the user's conversations and sign-in: only its owner
+// may read it. The folder is 0700 and the files 0600, created so and
+// tightened when an older run left them wider. SQLite gives the WAL and SHM
+// files the mode of the database file.
+Status make_database_files_private(const std::string& path) {
+  std::filesystem::path file(path);
+  if (file.has_parent_path() && ::chmod(file.parent_path().c_str(), 0700) != 0) {
+    return make_error(std::strerror(errno));
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return make_error(std::strerror(errno));
+  int changed = ::fchmod(fd, 0600);
+  int error = errno;
+  ::close(fd);
+  if (changed != 0) return make_error(std::strerror(error));
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string companion = path + suffix;
+    if (::chmod(companion.c_str(), 0600) != 0 && errno != ENOENT) {
+      return make_error(std::strerror(errno));
+    }
+  }
+  return success();
+}
+
+bool is_file_path(const std::string& path) {
+  return !path.empty() && path != ":memory:" && !path.starts_with("file:");
+}
+
+}  // namespace
 
 Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), owned_(other.owned_) {
   other.stmt_ = nullptr;
@@ -113,6 +153,7 @@ void Database::close() {
 }
 
 Result<Database> Database::open(const std::string& path) {
+  if (is_file_path(path)) ZV_CHECK(make_database_files_private(path));
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
       path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

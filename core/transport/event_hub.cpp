@@ -15,6 +15,28 @@ std::optional<std::string> EventHub::Subscription::next(std::chrono::millisecond
   return message;
 }
 
+std::optional<std::string> EventHub::Subscription::try_next() {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) return std::nullopt;
+  std::string message = std::move(queue_.front());
+  queue_.pop_front();
+  return message;
+}
+
+void EventHub::Subscription::set_waker(std::function<void()> waker) {
+  std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
+}
+
+void EventHub::Subscription::wake() {
+  std::function<void()> waker;
+  {
+    std::lock_guard lock(mutex_);
+    waker = waker_;
+  }
+  if (waker) waker();
+}
+
 bool EventHub::Subscription::closed() const {
   std::lock_guard lock(mutex_);
   return closed_;
@@ -32,6 +54,7 @@ void EventHub::Subscription::push(const std::string& message) {
     }
   }
   ready_.notify_all();
+  wake();
 }
 
 void EventHub::Subscription::close() {
@@ -40,6 +63,7 @@ void EventHub::Subscription::close() {
     closed_ = true;
   }
   ready_.notify_all();
+  wake();
 }
 
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {

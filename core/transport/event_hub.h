@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,17 +24,25 @@ class EventHub final : public EventSink {
     // The next encoded event, or nullopt when the wait timed out or the
     // subscription was closed (see closed()).
     std::optional<std::string> next(std::chrono::milliseconds timeout);
+    // The next encoded event if one is queued; never waits.
+    std::optional<std::string> try_next();
     bool closed() const;
+    // Called (from the emitting thread) after each event queued and when the
+    // subscription closes, so an event loop can wake the waiting connection.
+    void set_waker(std::function<void()> waker);
+    // Ends the subscription (its reader went away); the hub forgets it.
+    void close();
 
    private:
     friend class EventHub;
     void push(const std::string& message);
-    void close();
+    void wake();
 
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;
     bool closed_ = false;
+    std::function<void()> waker_;
   };
 
   // A listener that stops reading is cut off after this many unread events

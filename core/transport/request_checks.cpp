@@ -1,6 +1,6 @@
 #include "core/transport/request_checks.h"
 
-#include "core/transport/access_token.h"
+#include "core/transport/serve_page.h"
 
 namespace zv {
 
@@ -10,13 +10,19 @@ std::string loopback_authority(int port) {
   return "127.0.0.1:" + std::to_string(port);
 }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
+
+Route route_for(std::string_view method, std::string_view path) {
+  if (method == "POST") {
+    if (path == kServeSessionPath) return Route::session_exchange;
+    if (path == kServeInvokePath) return Route::invoke;
+    return Route::other;
+  }
+  if (method != "GET" && method != "HEAD") return Route::other;
+  if (path == kServeEventsPath) return method == "GET" ? Route::events : Route::other;
+  if (path == kServeBridgePath || !path.starts_with("/__zv/")) return Route::page_file;
+  return Route::other;
+}
 
 bool host_matches(std::string_view host, int port) {
   return host == loopback_authority(port);
@@ -27,40 +33,27 @@ bool origin_allowed(std::optional<std::string_view> origin, int port) {
   return *origin == "http://" + loopback_authority(port);
 }
 
-std::optional<std::string_view> cookie_value(std::string_view cookie_header,
-                                             std::string_view name) {
-  while (!cookie_header.empty()) {
-    std::size_t end = cookie_header.find(';');
-    std::string_view pair = trim(cookie_header.substr(0, end));
-    std::size_t equals = pair.find('=');
-    if (equals != std::string_view::npos && trim(pair.substr(0, equals)) == name) {
-      return trim(pair.substr(equals + 1));
-    }
-    if (end == std::string_view::npos) break;
-    cookie_header.remove_prefix(end + 1);
-  }
-  return std::nullopt;
+bool is_json_content_type(std::optional<std::string_view> content_type) {
+  return content_type && content_type->starts_with("application/json");
 }
 
-Access decide_access(const RequestFacts& request, int port, std::string_view token) {
-  if (!request.host || !host_matches(*request.host, port)) return Access::forbidden;
-  if (!origin_allowed(request.origin, port)) return Access::forbidden;
-  if (request.cookie_header) {
-    auto cookie = cookie_value(*request.cookie_header, kSessionCookieName);
-    if (cookie && tokens_equal(*cookie, token)) return Access::granted;
+bool request_allowed(const RequestFacts& request, int port, const SessionKeys& keys) {
+  if (!request.host || !host_matches(*request.host, port)) return false;
+  if (!origin_allowed(request.origin, port)) return false;
+  switch (request.route) {
+    case Route::page_file:
+      return true;
+    case Route::session_exchange:
+      return is_json_content_type(request.content_type);
+    case Route::invoke:
+      if (!is_json_content_type(request.content_type)) return false;
+      return request.session_secret && keys.accepts(*request.session_secret);
+    case Route::events:
+      return request.session_secret && keys.accepts(*request.session_secret);
+    case Route::other:
+      return false;
   }
-  if (request.method == "GET" && request.query_token && tokens_equal(*request.query_token, token)) {
-    return Access::exchange_token;
-  }
-  return Access::forbidden;
-}
-
-std::string session_cookie(std::string_view token) {
-  std::string value(kSessionCookieName);
-  value += '=';
-  value += token;
-  value += "; Path=/; HttpOnly; SameSite=Strict";
-  return value;
+  return false;
 }
 
 }  // namespace zv

@@ -4,42 +4,50 @@
 #include <string>
 #include <string_view>
 
+#include "core/transport/session_keys.h"
+
 namespace zv {
 
-// Name of the cookie that carries the loopback session token.
-inline constexpr std::string_view kSessionCookieName = "zv_session";
+// The header in which the page sends its session secret. A header is never
+// sent by the browser on its own, unlike a cookie, and a page of another
+// origin cannot add it without a preflight that is always refused.
+inline constexpr std::string_view kSessionHeaderName = "X-Zelvorant-Session";
 
-// What the loopback server knows about one request before it runs anything.
+// What a request asks for, from its method and path.
+enum class Route {
+  // The interface's files and the bridge script: readable under the Host and
+  // Origin checks alone, since a navigation cannot carry a header.
+  page_file,
+  // POST /__zv/session: trades a single-use address token for a secret.
+  session_exchange,
+  // POST /__zv/invoke: one command call.
+  invoke,
+  // GET /__zv/events: the event stream, read with fetch.
+  events,
+  // Anything else (other methods, preflights): refused.
+  other,
+};
+
+Route route_for(std::string_view method, std::string_view path);
+
+// What the loopback server knows about one request before it reads the body.
 struct RequestFacts {
-  std::string_view method;
+  Route route = Route::other;
   std::optional<std::string_view> host;
   std::optional<std::string_view> origin;
-  std::optional<std::string_view> cookie_header;
-  // The `token` query parameter, as given in the printed address.
-  std::optional<std::string_view> query_token;
+  std::optional<std::string_view> content_type;
+  std::optional<std::string_view> session_secret;
 };
 
-enum class Access {
-  // The request carries the session cookie: serve it.
-  granted,
-  // A navigation with the printed token: answer with the cookie and a redirect.
-  exchange_token,
-  // Anything else: 403, nothing runs.
-  forbidden,
-};
-
-// Decides a request: Host must name the loopback address and the server's own
-// port, Origin must be absent or the server's own origin, and the token must
-// come as the session cookie (or, for the first GET, in the query).
-Access decide_access(const RequestFacts& request, int port, std::string_view token);
+// Decides a request before anything runs or its body is read: Host must name
+// the loopback address and the server's own port, Origin must be absent or the
+// server's own origin, posts must be JSON (a page of another site cannot send
+// that without a preflight), and commands and events need a live session
+// secret in the header.
+bool request_allowed(const RequestFacts& request, int port, const SessionKeys& keys);
 
 bool host_matches(std::string_view host, int port);
 bool origin_allowed(std::optional<std::string_view> origin, int port);
-
-// The value of one cookie in a Cookie header, if present.
-std::optional<std::string_view> cookie_value(std::string_view cookie_header, std::string_view name);
-
-// The Set-Cookie value that hands the session token to the browser.
-std::string session_cookie(std::string_view token);
+bool is_json_content_type(std::optional<std::string_view> content_type);
 
 }  // namespace zv

@@ -6,8 +6,61 @@ std::string_view serve_bridge_script() {
   return R"JS((() => {
   "use strict";
   if (window.__ZELVORANT__) return;
+  // The tab's session secret: kept in session storage so a reload of this tab
+  // goes on working, sent only in a header, never in a cookie.
+  const SECRET_KEY = "zelvorant.loopback.session";
+  const SECRET_HEADER = "X-Zelvorant-Session";
+  const NEW_ADDRESS_TEXT =
+    "this address was already used or belongs to another run of the studio; " +
+    "get a new one with: zelvorant-studio --serve --new-address";
   const listeners = new Map();
-  let source = null;
+  let streaming = false;
+
+  function readStoredSecret() {
+    try {
+      return sessionStorage.getItem(SECRET_KEY);
+    } catch {
+      return null;
+    }
+  }
+
+  // The printed token is good for one exchange; it leaves the address bar and
+  // the history before anything else runs.
+  function takeAddressToken() {
+    const params = new URLSearchParams(location.search);
+    const token = params.get("token");
+    if (token === null) return null;
+    params.delete("token");
+    const query = params.toString();
+    history.replaceState(history.state, "", location.pathname + (query ? "?" + query : "") + location.hash);
+    return token;
+  }
+
+  async function exchange(token) {
+    const response = await fetch("/__zv/session", {
+      method: "POST",
+      credentials: "omit",
+      cache: "no-store",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ token }),
+    });
+    if (!response.ok) throw NEW_ADDRESS_TEXT;
+    const { secret } = await response.json();
+    try {
+      sessionStorage.setItem(SECRET_KEY, secret);
+    } catch {
+      // Without session storage the secret lives as long as this page.
+    }
+    return secret;
+  }
+
+  const session = (() => {
+    const token = takeAddressToken();
+    const stored = readStoredSecret();
+    if (token !== null) return exchange(token).catch((error) => (stored ? stored : Promise.reject(error)));
+    return stored ? Promise.resolve(stored) : Promise.reject(NEW_ADDRESS_TEXT);
+  })();
+  session.catch(() => undefined);
 
   function deliver(text) {
     let message;
@@ -27,25 +80,68 @@ std::string_view serve_bridge_script() {
     }
   }
 
-  function openEvents() {
-    if (source) return;
-    source = new EventSource("/__zv/events");
-    source.onmessage = (message) => deliver(message.data);
+  // Server-sent events read with fetch, since EventSource cannot send a header.
+  async function readEvents(secret) {
+    const response = await fetch("/__zv/events", {
+      credentials: "omit",
+      cache: "no-store",
+      headers: { [SECRET_HEADER]: secret },
+    });
+    if (!response.ok || !response.body) return;
+    const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
+    let buffer = "";
+    for (;;) {
+      const { value, done } = await reader.read();
+      if (done) return;
+      buffer += value;
+      let end;
+      while ((end = buffer.indexOf("\n\n")) >= 0) {
+        const block = buffer.slice(0, end);
+        buffer = buffer.slice(end + 2);
+        const data = block
+          .split("\n")
+          .filter((line) => line.startsWith("data: "))
+          .map((line) => line.slice(6))
+          .join("\n");
+        if (data) deliver(data);
+      }
+    }
+  }
+
+  async function openEvents() {
+    if (streaming) return;
+    streaming = true;
+    let secret;
+    try {
+      secret = await session;
+    } catch {
+      return;
+    }
+    for (;;) {
+      try {
+        await readEvents(secret);
+      } catch {
+        // The stream broke (the studio restarted or the network hiccuped): reconnect.
+      }
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    }
   }
 
   async function invoke(name, args) {
+    const secret = await session;
     let response;
     try {
       response = await fetch("/__zv/invoke", {
         method: "POST",
-        credentials: "same-origin",
+        credentials: "omit",
         cache: "no-store",
-        headers: { "Content-Type": "application/json" },
+        headers: { "Content-Type": "application/json", [SECRET_HEADER]: secret },
         body: JSON.stringify({ name, args: args ?? {} }),
       });
     } catch (error) {
       throw "the studio core is not reachable: " + String((error && error.message) || error);
     }
+    if (response.status === 403) throw NEW_ADDRESS_TEXT;
     if (!response.ok) throw "the studio core refused the call: HTTP " + response.status;
     const reply = await response.json();
     if (reply.ok) return reply.value;
@@ -53,7 +149,7 @@ std::string_view serve_bridge_script() {
   }
 
   function listen(event, handler) {
-    openEvents();
+    void openEvents();
     let handlers = listeners.get(event);
     if (!handlers) {
       handlers = new Set();

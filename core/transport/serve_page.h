@@ -7,6 +7,7 @@ namespace zv {
 
 // Where the loopback transport serves the page's bridge script.
 inline constexpr std::string_view kServeBridgePath = "/__zv/bridge.js";
+inline constexpr std::string_view kServeSessionPath = "/__zv/session";
 inline constexpr std::string_view kServeInvokePath = "/__zv/invoke";
 inline constexpr std::string_view kServeEventsPath = "/__zv/events";
 

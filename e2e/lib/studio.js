@@ -1,5 +1,5 @@
 // Starts the studio's loopback transport and Debian's Chromium for the tests.
-import { spawn } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -16,23 +16,27 @@ export function tempFolder(prefix) {
 
 /**
  * Runs `zelvorant-studio --serve` with its data in a temporary folder and
- * resolves once it printed the address to open. `restart()` ends it and starts
- * it again on the same port and data, as a user restarting the studio would.
+ * resolves once it printed the address to open. The address is single use:
+ * the page trades its token for a session secret kept in the tab (a reload of
+ * that tab goes on working); another tab needs `newAddress()`. `restart()`
+ * ends it and starts it again on the same port and data, as a user restarting
+ * the studio would, with a new printed address.
  */
-export async function startServe(extraEnv = {}, { port = 0, data = tempFolder("zv-e2e-data-") } = {}) {
+export async function startServe(
+  extraEnv = {},
+  { port = 0, data = tempFolder("zv-e2e-data-") } = {},
+) {
   const args = port ? ["--serve", "--port", String(port)] : ["--serve"];
-  const child = spawn(studioBinary, args, {
-    env: {
-      PATH: process.env.PATH,
-      HOME: data.path,
-      APPDATA: join(data.path, "roaming"),
-      XDG_CONFIG_HOME: join(data.path, "config"),
-      XDG_DATA_HOME: join(data.path, "share"),
-      XDG_CACHE_HOME: join(data.path, "cache"),
-      ...extraEnv,
-    },
-    stdio: ["ignore", "pipe", "pipe"],
-  });
+  const env = {
+    PATH: process.env.PATH,
+    HOME: data.path,
+    APPDATA: join(data.path, "roaming"),
+    XDG_CONFIG_HOME: join(data.path, "config"),
+    XDG_DATA_HOME: join(data.path, "share"),
+    XDG_CACHE_HOME: join(data.path, "cache"),
+    ...extraEnv,
+  };
+  const child = spawn(studioBinary, args, { env, stdio: ["ignore", "pipe", "pipe"] });
   let stdout = "";
   let stderr = "";
   child.stderr.on("data", (chunk) => (stderr += chunk));
@@ -64,7 +68,28 @@ export async function startServe(extraEnv = {}, { port = 0, data = tempFolder("z
     await end();
     return startServe(extraEnv, { port: Number(new URL(address).port), data });
   };
-  return { address, origin, dataDir: data.path, stop, restart, stderr: () => stderr };
+  // The printed address works once; another tab or browser asks the running
+  // studio for its own, as a user would with `--serve --new-address`.
+  const newAddress = () =>
+    new Promise((resolve, reject) => {
+      execFile(
+        studioBinary,
+        ["--serve", "--new-address"],
+        { env, timeout: 10000 },
+        (error, out, err) =>
+          error ? reject(new Error(`--new-address failed: ${err}`)) : resolve(out.trim()),
+      );
+    });
+  return {
+    address,
+    origin,
+    dataDir: data.path,
+    pid: child.pid,
+    stop,
+    restart,
+    newAddress,
+    stderr: () => stderr,
+  };
 }
 
 /** Debian's Chromium, headless, with a fresh profile; never a downloaded browser. */

@@ -10,6 +10,7 @@ TEST(CommandLine, ServeAndPort) {
     std::vector<std::string> arguments;
     bool serve;
     int port;
+    bool new_address = false;
   };
   const Case cases[] = {
       {{}, false, 0},
@@ -17,12 +18,14 @@ TEST(CommandLine, ServeAndPort) {
       {{"--serve", "--port", "8123"}, true, 8123},
       {{"--port=65535", "--serve"}, true, 65535},
       {{"--display=:1", "--serve"}, true, 0},  // Left to the toolkit.
+      {{"--serve", "--new-address"}, true, 0, true},
   };
   for (const Case& c : cases) {
     auto options = parse_studio_command_line(c.arguments);
     ASSERT_TRUE(options.ok()) << options.error().message;
     EXPECT_EQ(options->serve, c.serve);
     EXPECT_EQ(options->port, c.port);
+    EXPECT_EQ(options->new_address, c.new_address);
   }
 }
 

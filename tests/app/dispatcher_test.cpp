@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <latch>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace zv {
@@ -121,6 +124,71 @@ TEST_F(DispatcherTest, EventThreadCommandsRunOneAtATime) {
   }
   for (auto& t : callers) t.join();
   EXPECT_EQ(most, 1);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pool whose system refuses every new thread.
+WorkerPool::ThreadStarter refusing_starter() {
+  return [](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "pthread_create");
+  };
+}
+
+TEST(WorkerPoolTest, AWorkerCommandAnswersItsErrorWhenNoThreadCanStart) {
+  CommandTable table;
+  WorkerPool pool(4, std::chrono::seconds(10), refusing_starter());
+  Dispatcher dispatcher(table, pool);
+  std::atomic<int> ran{0};
+  table.add("work", RunsOn::worker, [&](const Arguments&) -> Result<Job> {
+    return Job([&]() -> Result<Json> {
+      ++ran;
+      return Json("done");
+    });
+  });
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto result = dispatcher.call("work", Json::object());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message.rfind("cannot start a worker thread: pthread_create", 0), 0u)
+        << result.error().message;
+  }
+  EXPECT_EQ(ran, 0);
+}
+
+TEST(WorkerPoolTest, ATaskWaitsForARunningThreadWhenNoNewOneCanStart) {
+  int started = 0;
+  std::mutex mutex;
+  std::condition_variable release_cv;
+  bool release = false;
+  WorkerPool pool(4, std::chrono::seconds(10), [&](std::function<void()> body) {
+    // The first thread starts; the system refuses any more.
+    if (started++ > 0) refusing_starter()(body);
+    std::thread(std::move(body)).detach();
+  });
+  std::promise<void> first_running;
+  std::promise<void> second_ran;
+  ASSERT_TRUE(pool.submit([&] {
+                    first_running.set_value();
+                    std::unique_lock lock(mutex);
+                    release_cv.wait(lock, [&] { return release; });
+                  })
+                  .ok());
+  first_running.get_future().wait();
+  // No second thread: the task is queued for the busy one, not refused.
+  EXPECT_TRUE(pool.submit([&] { second_ran.set_value(); }).ok());
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  release_cv.notify_all();
+  EXPECT_EQ(second_ran.get_future().wait_for(5s), std::future_status::ready);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include "core/auth/callback_responses.h"
 #include "tests/auth/auth_fixtures.h"
@@ -52,15 +53,51 @@ TEST_F(CallbackServerInput, MalformedRequestsNeverEndTheServer) {
   expect_still_completes(session);
 }
 
-TEST_F(CallbackServerInput, AConnectionThatSendsNothingHoldsTheServerOnlyForTheReceiveTimeout) {
+TEST_F(CallbackServerInput, AConnectionThatSendsNothingIsClosedUnansweredAtTheEnd) {
   Session session = start();
   int silent = connect_raw(session.port);
   ASSERT_GE(silent, 0);
-  // Served after the silent connection's receive has timed out.
   expect_still_completes(session);
   char byte = 0;
   EXPECT_EQ(::recv(silent, &byte, 1, 0), 0);  // Closed without an answer.
   ::close(silent);
+}
+
+TEST_F(CallbackServerInput, AnEmptyCodeIsRefusedLikeAMissingOne) {
+  Session session = start();
+  const std::string cases[] = {
+      "GET /callback?code=&state=" + session.state + " HTTP/1.1\r\n\r\n",
+      "GET /callback?state=" + session.state + " HTTP/1.1\r\n\r\n",
+  };
+  for (const auto& request : cases) {
+    EXPECT_EQ(send_raw(session.port, request), invalid_state_response()) << request;
+  }
+  EXPECT_EQ(gateway.exchange_count(), 0);
+  expect_still_completes(session);
+}
+
+// Silent connections wait side by side, each for its own receive timeout.
+class CallbackServerSilentConnections : public CallbackServerInput {
+ protected:
+  BrowserAuthConfig make_config() override {
+    BrowserAuthConfig config = CallbackServerInput::make_config();
+    // Served one after another, ten of these would hold the callback for ten
+    // minutes, far past the client's ten-second wait.
+    config.limits.receive_timeout = std::chrono::seconds(60);
+    config.limits.deadline = std::chrono::seconds(120);
+    return config;
+  }
+};
+
+TEST_F(CallbackServerSilentConnections, TenSilentConnectionsDoNotHoldTheRealCallback) {
+  Session session = start();
+  std::vector<int> silent;
+  for (int i = 0; i < 10; ++i) {
+    silent.push_back(connect_raw(session.port));
+    ASSERT_GE(silent.back(), 0);
+  }
+  expect_still_completes(session);
+  for (int fd : silent) ::close(fd);
 }
 
 TEST_F(CallbackServerInput, ConnectionsClosedAtOnceAreDropped) {

@@ -27,6 +27,41 @@ TEST(BridgeProtocolTest, ParsesCalls) {
   }
 }
 
+std::string nested(int levels) {
+  return std::string(static_cast<std::size_t>(levels), '[') +
+         std::string(static_cast<std::size_t>(levels), ']');
+}
+
+TEST(BridgeProtocolTest, RefusesNestingDeeperThan256Levels) {
+  // The call object is level 1, its args level 2: args may hold 254 more.
+  auto call_with_args_depth = [](int levels) {
+    return R"({"name":"x","args":{"a":)" + nested(levels - 2) + "}}";
+  };
+  auto at_limit = parse_invoke_request(call_with_args_depth(256));
+  ASSERT_TRUE(at_limit.ok()) << at_limit.error().message;
+  EXPECT_TRUE(at_limit->args["a"].is_array());
+  auto beyond = parse_invoke_request(call_with_args_depth(257));
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_EQ(beyond.error().message,
+            "malformed command call: body is nested deeper than 256 levels");
+  // A hostile body far past the limit is refused the same way, without a crash.
+  EXPECT_FALSE(parse_invoke_request(R"({"name":"x","args":)" + nested(100000) + "}").ok());
+
+  EXPECT_FALSE(json_nesting_exceeds(nested(256), 256));
+  EXPECT_TRUE(json_nesting_exceeds(nested(257), 256));
+  // Brackets inside strings, escaped quotes included, are text.
+  std::string in_string = "[\"" + std::string(300, '[') + "\\\"" + std::string(300, '{') + "\"]";
+  EXPECT_FALSE(json_nesting_exceeds(in_string, 256));
+  EXPECT_TRUE(parse_untrusted_json(in_string).ok());
+}
+
+TEST(BridgeProtocolTest, ReadsTheSessionExchange) {
+  EXPECT_EQ(*parse_session_exchange(R"({"token":"abc"})"), "abc");
+  for (const char* bad : {"", "[]", R"({"token":1})", R"({"secret":"abc"})"}) {
+    EXPECT_FALSE(parse_session_exchange(bad).ok()) << bad;
+  }
+}
+
 TEST(BridgeProtocolTest, EncodesRepliesAndEvents) {
   Json value = Json::object();
   value["b"] = 1;
