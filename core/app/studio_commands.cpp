@@ -10,7 +10,7 @@ namespace zv {
 void register_studio_commands(CommandTable& table, StudioContext& context) {
   register_system_commands(table, process_system_info_sources());
   register_store_commands(table, context.store);
-  register_workspace_commands(table, context.folder_dialog);
+  register_workspace_commands(table, context.folder_dialog, context.events);
   register_auth_commands(table, context.auth, context.url_opener, context.events, context.window);
 }
 

@@ -11,6 +11,7 @@
 #include "core/workspace/git_status.h"
 #include "core/workspace/project_summary.h"
 #include "core/workspace/terminal.h"
+#include "core/workspace/terminal_runs.h"
 
 namespace zv {
 namespace {
@@ -24,7 +25,7 @@ Result<Json> pick_folder(FolderDialog& dialog) {
 
 }  // namespace
 
-void register_workspace_commands(CommandTable& table, FolderDialog& dialog) {
+void register_workspace_commands(CommandTable& table, FolderDialog& dialog, EventSink& events) {
   table.add("get_project_summary", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
     ZV_TRY(std::string path, args.text("path"));
     return Job([path = std::move(path)]() -> Result<Json> { return project_summary(path); });
@@ -73,6 +74,29 @@ void register_workspace_commands(CommandTable& table, FolderDialog& dialog) {
     return Job([root = std::move(root), command = std::move(command)] {
       return run_terminal_command(root, command);
     });
+  });
+
+  // A streamed run answers at once; its output and end arrive as events.
+  table.add(
+      "start_terminal_command", RunsOn::worker, [&events](const Arguments& args) -> Result<Job> {
+        ZV_TRY(std::string root, args.text("root"));
+        ZV_TRY(std::string command, args.text("command"));
+        return Job(
+            [root = std::move(root), command = std::move(command), &events]() -> Result<Json> {
+              ZV_TRY(std::string id, process_terminal_runs().start(root, command, events));
+              return Json{{"id", std::move(id)}};
+            });
+      });
+
+  table.add("cancel_terminal_command", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string id, args.text("id"));
+    return Job([id = std::move(id)]() -> Result<Json> {
+      return Json(process_terminal_runs().cancel(id));
+    });
+  });
+
+  table.add("list_terminal_commands", RunsOn::worker, [](const Arguments&) -> Result<Job> {
+    return Job([]() -> Result<Json> { return process_terminal_runs().list(); });
   });
 }
 

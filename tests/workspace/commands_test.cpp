@@ -16,11 +16,12 @@ using testing::WorkspaceHarness;
 
 TEST(WorkspaceCommands, AllRunOnTheWorkerPool) {
   WorkspaceHarness harness;
-  EXPECT_EQ(
-      harness.table.names(),
-      (std::vector<std::string>{"get_git_diff", "get_git_status", "get_project_summary",
-                                "list_project_files", "pick_project_folder", "read_project_file",
-                                "run_terminal_command", "write_project_file"}));
+  EXPECT_EQ(harness.table.names(),
+            (std::vector<std::string>{"cancel_terminal_command", "get_git_diff", "get_git_status",
+                                      "get_project_summary", "list_project_files",
+                                      "list_terminal_commands", "pick_project_folder",
+                                      "read_project_file", "run_terminal_command",
+                                      "start_terminal_command", "write_project_file"}));
   for (const std::string& name : harness.table.names()) {
     EXPECT_EQ(harness.table.find(name)->runs_on, RunsOn::worker) << name;
   }
@@ -52,6 +53,14 @@ TEST(WorkspaceCommands, RefuseBadArgumentsBeforeRunning) {
       {"run_terminal_command",
        {{"root", nullptr}, {"command", "touch never.txt"}},
        "invalid args `root` for command `run_terminal_command`: expected a string, found null"},
+      {"start_terminal_command",
+       {{"root", dir.path().native()}},
+       "invalid args `command` for command `start_terminal_command`: missing required key "
+       "command"},
+      {"cancel_terminal_command",
+       {{"id", 7}},
+       "invalid args `id` for command `cancel_terminal_command`: expected a string, found an "
+       "integer"},
   };
   for (const Case& c : cases) {
     auto result = harness.call(c.command, c.args);

@@ -75,8 +75,43 @@ Result<std::optional<std::string>> FakeFolderDialog::pick_folder() {
   return make_error("the dialog closed without an answer");
 }
 
+void RecordingEvents::emit(std::string_view event, const Json& payload) {
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back({std::string(event), payload});
+  }
+  told_.notify_all();
+}
+
+std::vector<ToldEvent> RecordingEvents::of_run(const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  std::vector<ToldEvent> found;
+  for (const auto& event : events_) {
+    if (event.payload.is_object() && event.payload.value("id", "") == id) found.push_back(event);
+  }
+  return found;
+}
+
+bool RecordingEvents::wait_for(const std::string& id,
+                               const std::function<bool(const std::vector<ToldEvent>&)>& ready,
+                               std::chrono::milliseconds timeout) const {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!ready(of_run(id))) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // A short wait, so that an event told between the check and the wait is not missed for long.
+    std::unique_lock lock(mutex_);
+    told_.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+RecordingEvents& recorded_events() {
+  static auto* events = new RecordingEvents();
+  return *events;
+}
+
 WorkspaceHarness::WorkspaceHarness() {
-  register_workspace_commands(table, dialog);
+  register_workspace_commands(table, dialog, events);
 }
 
 }  // namespace zv::testing

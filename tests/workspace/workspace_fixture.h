@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +42,32 @@ class FakeFolderDialog : public FolderDialog {
   int calls = 0;
 };
 
+// An event the core told, as the page would receive it.
+struct ToldEvent {
+  std::string name;
+  Json payload;
+};
+
+// Keeps every event told to it and lets a test wait for the one it expects.
+class RecordingEvents : public EventSink {
+ public:
+  void emit(std::string_view event, const Json& payload) override;
+  // The events so far that concern the terminal run `id`.
+  std::vector<ToldEvent> of_run(const std::string& id) const;
+  // Waits until `ready` holds for the run's events; false after `timeout`.
+  bool wait_for(const std::string& id,
+                const std::function<bool(const std::vector<ToldEvent>&)>& ready,
+                std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable told_;
+  std::vector<ToldEvent> events_;
+};
+
+// One sink for the whole test program: terminal runs may outlive a test's harness.
+RecordingEvents& recorded_events();
+
 // The workspace commands in a real table, run through the real dispatcher and
 // worker pool, as the interface calls them.
 class WorkspaceHarness {
@@ -46,6 +76,7 @@ class WorkspaceHarness {
   Result<Json> call(std::string_view name, const Json& args) { return dispatcher.call(name, args); }
 
   FakeFolderDialog dialog;
+  RecordingEvents& events = recorded_events();
   CommandTable table;
   WorkerPool pool;
   Dispatcher dispatcher{table, pool};

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 extern char** environ;
 
@@ -21,29 +22,6 @@ namespace {
 std::string system_text(int error) {
   return std::system_category().message(error);
 }
-
-// Closes a descriptor once, on every path out of run_child.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  void adopt(int fd) {
-    reset();
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 struct Pipe {
   Descriptor read_end;
@@ -118,19 +96,19 @@ void keep(CapturedStream& stream, std::size_t cap, const char* data, std::size_t
 // Reads both pipes until the child (and anything it left holding them) closes
 // them. Both are drained all the time, so the child never stalls on one while
 // the other fills.
-void drain(Pipe& out, Pipe& err, const ChildCommand& command, ChildOutput& output) {
+void drain(Descriptor& out, Descriptor& err, const ChildCommand& command, ChildOutput& output) {
   std::array<char, 65536> buffer{};
   struct Source {
-    Pipe* pipe;
+    Descriptor* pipe;
     CapturedStream* stream;
     std::size_t cap;
   };
   std::array<Source, 2> sources{Source{&out, &output.out, command.stdout_cap},
                                 Source{&err, &output.err, command.stderr_cap}};
-  while (sources[0].pipe->read_end.get() >= 0 || sources[1].pipe->read_end.get() >= 0) {
+  while (sources[0].pipe->get() >= 0 || sources[1].pipe->get() >= 0) {
     std::array<pollfd, 2> polled{};
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      polled[i].fd = sources[i].pipe->read_end.get();  // Negative descriptors are skipped.
+      polled[i].fd = sources[i].pipe->get();  // Negative descriptors are skipped.
       polled[i].events = POLLIN;
     }
     if (::poll(polled.data(), polled.size(), -1) < 0) {
@@ -143,20 +121,10 @@ void drain(Pipe& out, Pipe& err, const ChildCommand& command, ChildOutput& outpu
       if (got > 0) {
         keep(*sources[i].stream, sources[i].cap, buffer.data(), static_cast<std::size_t>(got));
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        sources[i].pipe->read_end.reset();
+        sources[i].pipe->reset();
       }
     }
   }
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;  // Someone else reaped it; no status to tell.
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
 }
 
 // A NUL byte would silently cut a text handed to the system short, so that
@@ -178,7 +146,26 @@ bool any_nul(const ChildCommand& command) {
 
 }  // namespace
 
-Result<ChildOutput> run_child(const ChildCommand& command) {
+void Descriptor::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int exit_code_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+int wait_for_child(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;  // Someone else reaped it; no status to tell.
+  }
+  return exit_code_of(status);
+}
+
+Result<StartedChild> start_child(const ChildCommand& command) {
   if (any_nul(command)) return make_error(system_text(EINVAL));
   Pipe out;
   Pipe err;
@@ -226,11 +213,18 @@ Result<ChildOutput> run_child(const ChildCommand& command) {
   if (error != 0) return make_error(system_text(error));
 
   // Only the child holds the write ends now, so end of input means it is done.
-  out.write_end.reset();
-  err.write_end.reset();
+  StartedChild started;
+  started.pid = pid;
+  started.out = std::move(out.read_end);
+  started.err = std::move(err.read_end);
+  return started;
+}
+
+Result<ChildOutput> run_child(const ChildCommand& command) {
+  ZV_TRY(StartedChild child, start_child(command));
   ChildOutput output;
-  drain(out, err, command, output);
-  output.exit_code = wait_for(pid);
+  drain(child.out, child.err, command, output);
+  output.exit_code = wait_for_child(child.pid);
   return output;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -46,6 +48,57 @@ struct ChildOutput {
   CapturedStream out;
   CapturedStream err;
 };
+
+// A file descriptor closed once, when its owner goes away.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    adopt(other.release());
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset();
+  void adopt(int fd) {
+    reset();
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A child that runs on while its caller reads its output. It leads a process
+// group (and session) of its own, so `pid` is also the id of the group that
+// holds everything it starts. The caller reads both pipes to their end and
+// reaps the child with waitpid.
+struct StartedChild {
+  pid_t pid = 0;
+  Descriptor out;
+  Descriptor err;
+};
+
+// Starts the child as run_child does, without waiting for it. The caps of the
+// command are the caller's to apply.
+Result<StartedChild> start_child(const ChildCommand& command);
+
+// Waits for a started child and turns its status into an exit code as
+// ChildOutput::exit_code does (-1 when it was reaped elsewhere).
+int wait_for_child(pid_t pid);
+
+// The exit code of a wait status (see ChildOutput::exit_code).
+int exit_code_of(int wait_status);
 
 // Starts the child with standard input from /dev/null, no controlling terminal
 // and both output streams captured, and waits for it without time-out. Fails
