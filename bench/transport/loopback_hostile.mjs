@@ -4,7 +4,7 @@
 // time from SIGTERM to exit with a terminal command running. Loopback only,
 // bounded in count and time.
 //
-//   node bench/transport/loopback_hostile.mjs [build-dir]
+//   node bench/transport/loopback_hostile.mjs [build-dir] [memory,latency,shutdown]
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { connect } from "node:net";
@@ -199,36 +199,48 @@ async function shutdownCase() {
   return { exitMs: ms.toFixed(0), exitCode: code, orphanLeft: orphan };
 }
 
-const results = [];
-results.push(await memoryCase("1 GiB request line", (s) => pour(s.port, "GET /", 1024 * MiB)));
-results.push(
-  await memoryCase("refused POST, 500 MB body", (s) =>
-    pour(
-      s.port,
-      `POST /__zv/invoke HTTP/1.1\r\nHost: ${s.host}\r\nContent-Type: application/json\r\n` +
-        `Content-Length: 500000000\r\n\r\n`,
-      500 * 1000 * 1000,
+const only = process.argv[3]?.split(",");
+const wanted = (name) => !only || only.includes(name);
+
+if (wanted("memory")) {
+  const results = [];
+  results.push(await memoryCase("1 GiB request line", (s) => pour(s.port, "GET /", 1024 * MiB)));
+  results.push(
+    await memoryCase("refused POST, 500 MB body", (s) =>
+      pour(
+        s.port,
+        `POST /__zv/invoke HTTP/1.1\r\nHost: ${s.host}\r\nContent-Type: application/json\r\n` +
+          `Content-Length: 500000000\r\n\r\n`,
+        500 * 1000 * 1000,
+      ),
     ),
-  ),
-);
-results.push(
-  await memoryCase("300 MB chunked body with the secret", (s) =>
-    pour(
-      s.port,
-      `POST /__zv/invoke HTTP/1.1\r\nHost: ${s.host}\r\nX-Zelvorant-Session: ${s.secret}\r\n` +
-        `Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n`,
-      300 * MiB,
-      (n) =>
-        Buffer.concat([
-          Buffer.from(`${(n - 16).toString(16)}\r\n`),
-          Buffer.alloc(n - 16, 0x61),
-          Buffer.from("\r\n"),
-        ]),
-    ),
-  ),
-);
-console.table(results);
-console.log("latency, ms (worst of 20), at rest and with 1000 idle + 30 slow-drip connections:");
-console.log(JSON.stringify(await latencyCase()));
-console.log("SIGTERM with a terminal command running:");
-console.log(JSON.stringify(await shutdownCase()));
+  );
+  for (const withSecret of [false, true]) {
+    results.push(
+      await memoryCase(`300 MB chunked body, ${withSecret ? "with" : "without"} the secret`, (s) =>
+        pour(
+          s.port,
+          `POST /__zv/invoke HTTP/1.1\r\nHost: ${s.host}\r\n` +
+            (withSecret ? `X-Zelvorant-Session: ${s.secret}\r\n` : "") +
+            `Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n`,
+          300 * MiB,
+          (n) =>
+            Buffer.concat([
+              Buffer.from(`${(n - 16).toString(16)}\r\n`),
+              Buffer.alloc(n - 16, 0x61),
+              Buffer.from("\r\n"),
+            ]),
+        ),
+      ),
+    );
+  }
+  console.table(results);
+}
+if (wanted("latency")) {
+  console.log("latency, ms (worst of 20), at rest and with 1000 idle + 30 slow-drip connections:");
+  console.log(JSON.stringify(await latencyCase()));
+}
+if (wanted("shutdown")) {
+  console.log("SIGTERM with a terminal command running:");
+  console.log(JSON.stringify(await shutdownCase()));
+}

@@ -24,6 +24,7 @@
 #include "core/transport/event_hub.h"
 #include "core/transport/loopback_server.h"
 #include "core/transport/studio_assets.h"
+#include "core/workspace/terminal_runs.h"
 #include "platform/linux/shell/display.h"
 #include "platform/linux/shell/gtk_folder_dialog.h"
 #include "platform/linux/shell/serve_loop.h"
@@ -40,16 +41,12 @@ enum class Transport { window, loopback };
   std::exit(1);
 }
 
-// From the moment the studio starts to end (a signal, the window closing, the
-// server stopping) until the process is gone.
-constexpr auto kShutdownLimit = std::chrono::milliseconds(2900);
-
 // Ends what the commands left running, in the order that lets each part go:
 // the terminal's process groups first, so the workers waiting on them return.
 void end_running_work(zv::platform::GtkFolderDialog& folder_dialog) {
-  zv::platform::exit_if_shutdown_exceeds(kShutdownLimit);
-  // TODO(C2): call zv::end_all_terminal_runs() here once
-  // core/workspace/terminal_runs.h exists (owned by the terminal work).
+  zv::platform::exit_if_shutdown_exceeds(zv::platform::kShutdownLimit);
+  // SIGTERM to every terminal command's process group, SIGKILL after 2 s.
+  zv::end_all_terminal_runs();
   // A worker waiting on a dialog would otherwise hold the pool open forever.
   folder_dialog.shutdown();
 }
@@ -116,7 +113,10 @@ zv::Status run_window(zv::StudioContext& context, zv::platform::GtkFolderDialog&
   zv::Dispatcher dispatcher(table, pool);
   zv::Status status = [&] {
     // A signal closes the window as its close button would, without questions.
-    zv::platform::ShutdownSignalWatcher watcher([] { zv::platform::quit_main_loop(); });
+    zv::platform::ShutdownSignalWatcher watcher([] {
+      zv::platform::exit_if_shutdown_exceeds(zv::platform::kShutdownLimit);
+      zv::platform::quit_main_loop();
+    });
     return window.run(dispatcher, zv::studio_ui_assets());
   }();
   end_running_work(folder_dialog);
@@ -126,8 +126,8 @@ zv::Status run_window(zv::StudioContext& context, zv::platform::GtkFolderDialog&
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything can start a thread: see block_shutdown_signals.
-  zv::platform::block_shutdown_signals();
+  // Before the studio starts any thread: see take_over_shutdown_signals.
+  zv::platform::take_over_shutdown_signals();
   zv::platform::raise_descriptor_limit();
   auto options = zv::parse_studio_command_line(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.ok()) {

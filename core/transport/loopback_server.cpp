@@ -220,6 +220,11 @@ struct LoopbackServer::Impl {
         context->body.shrink_to_fit();
         return MHD_NO;
       }
+      std::size_t needed = context->body.size() + *upload_data_size;
+      if (needed > context->body.capacity()) {
+        // Grows as a string would, but never past the cap.
+        context->body.reserve(std::min(context->body_cap, 2 * needed));
+      }
       context->body.append(upload_data, *upload_data_size);
       *upload_data_size = 0;
       return MHD_YES;
@@ -262,6 +267,7 @@ struct LoopbackServer::Impl {
     auto* context = new RequestContext();
     context->route = facts.route;
     context->body_cap = cap;
+    if (length) context->body.reserve(static_cast<std::size_t>(*length));
     *request_cls = context;
     return MHD_YES;
   }

@@ -19,10 +19,11 @@ struct LoopbackLimits {
   // Request line and headers must fit in this per-connection buffer; a longer
   // line or header block gets 414 or 431 and nothing more is read.
   std::size_t connection_memory = std::size_t{32} * 1024;
-  // A command call's body: large enough for a whole project file written
-  // through a command. Declared larger: 413 before any of it is read; a
-  // chunked body that grows past it ends the connection.
-  std::size_t max_command_body = std::size_t{64} * 1024 * 1024;
+  // A command call's body: room for the largest project file the editor
+  // writes (2 MiB), even with every character escaped. Declared larger: 413
+  // before any of it is read; a chunked body that grows past it ends the
+  // connection. A body never holds more memory than this.
+  std::size_t max_command_body = std::size_t{16} * 1024 * 1024;
   // Open connections at once; the process's descriptor limit is raised to fit.
   unsigned max_connections = 2048;
   // A connection that sends or takes nothing for this long is closed.

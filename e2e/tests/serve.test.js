@@ -1,7 +1,6 @@
 // The interface served by `zelvorant-studio --serve` in a real browser: the
 // commands really run in the core, with a temporary data folder.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { after, before, describe, it } from "node:test";
 
@@ -213,50 +212,5 @@ describe("interface over the loopback transport", () => {
       ];
     }, SECRET_KEY);
     assert.deepEqual(statuses, [403, 403]);
-  });
-});
-
-describe("ending the loopback studio", () => {
-  it("ends a running terminal command's processes and exits on SIGTERM", async () => {
-    const studio = await startServe();
-    const browser = await launchBrowser();
-    try {
-      const page = await browser.context.newPage();
-      await page.goto(studio.address);
-      const marker = `zv-e2e-orphan-${process.pid}-${Date.now()}`;
-      await page.evaluate(
-        ([root, command]) => {
-          void window.__ZELVORANT__
-            .invoke("run_terminal_command", { root, command })
-            .catch(() => {});
-        },
-        [studio.dataDir, `exec -a ${marker} sleep 100000`],
-      );
-      const running = () => {
-        try {
-          return execFileSync("pgrep", ["-f", marker]).toString().trim();
-        } catch {
-          return "";
-        }
-      };
-      for (let i = 0; i < 100 && running() === ""; ++i) await new Promise((r) => setTimeout(r, 50));
-      assert.notEqual(running(), "", "the terminal command started");
-      const exited = new Promise((resolve) => {
-        const check = setInterval(() => {
-          try {
-            process.kill(studio.pid, 0);
-          } catch {
-            clearInterval(check);
-            resolve();
-          }
-        }, 20);
-      });
-      process.kill(studio.pid, "SIGTERM");
-      await exited;
-      assert.equal(running(), "", "no orphaned terminal process");
-    } finally {
-      await browser.close();
-      await studio.stop();
-    }
   });
 });

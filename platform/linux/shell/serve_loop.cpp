@@ -13,6 +13,7 @@ Status run_loopback(LoopbackServer& server, DisplayState display) {
   // The signals (blocked since the start of main) are taken by a thread of
   // ours, where stopping the server is safe.
   ShutdownSignalWatcher watcher([&server, display] {
+    exit_if_shutdown_exceeds(kShutdownLimit);
     server.stop();
     if (display == DisplayState::open) run_on_main_thread([] { gtk_main_quit(); });
   });

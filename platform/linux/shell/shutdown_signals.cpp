@@ -1,9 +1,13 @@
 #include "platform/linux/shell/shutdown_signals.h"
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,17 @@
 namespace zv::platform {
 
 namespace {
+
+// Written by the handler, read by the watcher: the one async-signal-safe way across.
+int signal_pipe[2] = {-1, -1};
+
+void note_signal(int number) {
+  int saved = errno;
+  auto byte = static_cast<unsigned char>(number);
+  ssize_t written = ::write(signal_pipe[1], &byte, 1);
+  (void)written;
+  errno = saved;
+}
 
 sigset_t shutdown_signals() {
   sigset_t signals;
@@ -26,7 +41,13 @@ sigset_t shutdown_signals() {
 
 }  // namespace
 
-void block_shutdown_signals() {
+void take_over_shutdown_signals() {
+  if (signal_pipe[0] < 0 && ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
   sigset_t signals = shutdown_signals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
@@ -39,6 +60,9 @@ void raise_descriptor_limit() {
 }
 
 void exit_if_shutdown_exceeds(std::chrono::milliseconds limit) {
+  // Counted from the first call: shutdown starts once.
+  static std::atomic<bool> armed{false};
+  if (armed.exchange(true)) return;
   std::thread([limit] {
     std::this_thread::sleep_for(limit);
     std::fputs("shutting down took too long; ending the process\n", stderr);
@@ -52,13 +76,13 @@ void quit_main_loop() {
 
 ShutdownSignalWatcher::ShutdownSignalWatcher(std::function<void()> on_signal)
     : thread_([this, on_signal = std::move(on_signal)] {
-        const sigset_t signals = shutdown_signals();
         bool signalled = false;
         // Polls the stop flag between waits so the watcher can end with its owner.
         while (!stop_) {
-          timespec wait{0, 200'000'000};
-          int received = sigtimedwait(&signals, nullptr, &wait);
-          if (received < 0) continue;
+          pollfd ready{signal_pipe[0], POLLIN, 0};
+          if (::poll(&ready, 1, 200) <= 0) continue;
+          unsigned char received = 0;
+          if (::read(signal_pipe[0], &received, 1) != 1) continue;
           if (signalled) std::_Exit(128 + received);
           signalled = true;
           on_signal();
