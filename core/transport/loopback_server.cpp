@@ -4,6 +4,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -329,7 +330,7 @@ struct LoopbackServer::Impl {
   // On the command thread: decode and dispatch. Event-thread commands run
   // here; worker commands reply later from the pool.
   void run_call(const std::shared_ptr<PendingCall>& call, const std::string& body) {
-    auto reply = [call](Result<Json> result) { call->answer(200, encode_reply(result)); };
+    auto reply = [call](const Result<Json>& result) { call->answer(200, encode_reply(result)); };
     auto request = parse_invoke_request(body);
     if (!request.ok()) {
       reply(std::move(request).error());
@@ -396,7 +397,7 @@ struct LoopbackServer::Impl {
       stream.keep_alive_due = false;
     }
     std::size_t size = std::min(max, stream.pending.size() - stream.offset);
-    std::memcpy(buffer, stream.pending.data() + stream.offset, size);
+    std::copy_n(stream.pending.data() + stream.offset, size, buffer);
     stream.offset += size;
     return static_cast<ssize_t>(size);
   }
