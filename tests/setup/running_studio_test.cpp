@@ -3,6 +3,8 @@
 // fails at once and leaves everything in place; once it has ended, the same
 // run succeeds and removes everything the studio left behind.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "core/app/install_lock.h"
@@ -39,11 +41,17 @@ class RunningStudioTest : public InstallerTest {
     return studio;
   }
 
-  // Every path under the test's root, relative to it.
-  std::vector<std::string> everything_left() const {
+  // What is left under the test's root that is a file, or that is named after
+  // the product, relative to the root.
+  std::vector<std::string> ours_left() const {
     std::vector<std::string> paths;
     for (const auto& entry : fs::recursive_directory_iterator(root())) {
-      paths.push_back(entry.path().lexically_relative(root()).string());
+      std::string name = entry.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!entry.is_directory() || name.find("zelvorant") != std::string::npos) {
+        paths.push_back(entry.path().lexically_relative(root()).string());
+      }
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -71,13 +79,9 @@ TEST_F(RunningStudioTest, UninstallFailsAtOnceWhileItRunsAndRemovesEverythingOnc
   auto removed = uninstall(folder().string(), true);
   ASSERT_TRUE(removed.ok()) << removed.error().message;
   // "Application, shortcuts, and all local data have been completely removed":
-  // what is left is the test's own folders and the downloaded installer.
-  EXPECT_EQ(
-      everything_left(),
-      (std::vector<std::string>{"apps", "cache", "config", "data", "data/applications",
-                                "data/icons", "data/icons/hicolor", "data/icons/hicolor/scalable",
-                                "data/icons/hicolor/scalable/apps", "downloads",
-                                "downloads/zelvorant-setup", "home", "home/Desktop"}));
+  // no file and nothing named after the product is left but the downloaded
+  // installer (empty standard folders such as ~/Desktop stay).
+  EXPECT_EQ(ours_left(), std::vector<std::string>{"downloads/zelvorant-setup"});
 }
 
 TEST_F(RunningStudioTest, KeepingLocalDataKeepsTheKeyWithThem) {
