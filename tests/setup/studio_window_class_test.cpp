@@ -3,9 +3,12 @@
 // the program file is called once installed ("Zelvorant.exe"). Runs under a
 // virtual display.
 
+#include <gtest/gtest.h>
+
+// After GoogleTest: X11 defines None as a macro, which GoogleTest's own names
+// would then clash with.
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
-#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <string>
