@@ -16,6 +16,8 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The window under a virtual display, the browser for end-to-end tests, the URL opener.
   xvfb xauth dbus-x11 xdg-utils chromium fonts-dejavu-core
+  # Checks the installer's desktop entries.
+  desktop-file-utils
   ca-certificates
   # The loopback transport's event-loop HTTP server; clang with libFuzzer for
   # the fuzz target over its request decoding.

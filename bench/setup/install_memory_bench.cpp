@@ -19,6 +19,7 @@
 #include "platform/linux/installer/desktop_shortcuts.h"
 #include "platform/linux/installer/json_user_registry.h"
 #include "platform/linux/installer/posix_process_launcher.h"
+#include "platform/linux/installer/studio_keys.h"
 #include "setup/core/install_run.h"
 
 namespace {
@@ -102,6 +103,7 @@ void BM_Install50MBPayloadPeakMemory(benchmark::State& state) {
   };
   platform::JsonUserRegistry registry(root / "config" / "registry");
   platform::DesktopEntryShortcuts shortcuts(lookup);
+  platform::StudioKeyFiles studio_keys(lookup);
   platform::PosixProcessLauncher processes;
   NoDialog dialog;
   CountingEvents events;
@@ -119,6 +121,7 @@ void BM_Install50MBPayloadPeakMemory(benchmark::State& state) {
                   }},
       .registry = registry,
       .shortcuts = shortcuts,
+      .studio_keys = studio_keys,
       .processes = processes,
       .folder_dialog = dialog,
       .events = events,

@@ -19,7 +19,9 @@ std::filesystem::path choose_database_path(const EnvironmentLookup& env) {
   if (auto profile = env("USERPROFILE"); is_usable_env_value(profile)) {
     return fs::path(*profile) / "AppData" / "Roaming" / kDataFolderName / kDatabaseFileName;
   }
-  if (auto xdg = env("XDG_DATA_HOME"); is_usable_env_value(xdg)) {
+  // Relative XDG values are to be ignored (XDG base directory rules); the
+  // installer follows the same rule when it removes these data.
+  if (auto xdg = env("XDG_DATA_HOME"); is_usable_env_value(xdg) && fs::path(*xdg).is_absolute()) {
     return fs::path(*xdg) / kDataFolderName / kDatabaseFileName;
   }
   if (auto home = env("HOME"); is_usable_env_value(home)) {

@@ -12,7 +12,7 @@ inline constexpr const char* kDataFolderName = "Zelvorant";
 // Where the local database lives, the first rule that applies:
 //   1. APPDATA (not blank): APPDATA/Zelvorant/zelvorant-studio.db
 //   2. USERPROFILE (not blank): USERPROFILE/AppData/Roaming/Zelvorant/zelvorant-studio.db
-//   3. XDG_DATA_HOME (not blank): XDG_DATA_HOME/Zelvorant/zelvorant-studio.db
+//   3. XDG_DATA_HOME (an absolute path): XDG_DATA_HOME/Zelvorant/zelvorant-studio.db
 //   4. HOME (not blank): HOME/.local/share/Zelvorant/zelvorant-studio.db
 //   5. zelvorant-studio.db in the working directory.
 // Rules 3 and 4 are the Linux roaming-data folder; a value counts as blank when

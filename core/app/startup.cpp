@@ -1,12 +1,16 @@
 #include "core/app/startup.h"
 
 #include "core/app/data_folder.h"
+#include "core/app/install_lock.h"
 #include "core/store/local_store.h"
 #include "platform/linux/secrets/secret_keys.h"
 
 namespace zv {
 
 Result<std::unique_ptr<LocalStore>> open_studio_store(const EnvironmentLookup& env) {
+  // First, so an installer that runs from now on sees the studio running and
+  // leaves its program file and its data alone.
+  hold_install_lock_for_life();
   auto path = choose_database_path(env);
   auto protector = std::make_shared<AesGcmSecretProtector>(platform::secret_key_loader(env));
   return LocalStore::open(path, std::move(protector));

@@ -11,7 +11,8 @@ namespace zv {
 
 class LocalStore;
 
-// The first steps of start-up: choose the database path, create its folder,
+// The first steps of start-up: hold the install lock (core/app/install_lock.h;
+// a failure there is only logged), choose the database path, create its folder,
 // open the database and run the schema script. The error carries the text of
 // the step that failed ("Не удалось создать папку локальной БД: ...").
 Result<std::unique_ptr<LocalStore>> open_studio_store(const EnvironmentLookup& env);

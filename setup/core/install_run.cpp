@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/app/install_lock.h"
 #include "setup/core/installer_constants.h"
 #include "setup/core/installer_folders.h"
 #include "setup/core/text.h"
@@ -23,8 +24,20 @@ constexpr int kExtractionStart = 12;
 constexpr int kExtractionEnd = 72;
 constexpr int kMinimumStep = 3;
 
+// open + text + close, built by appending to a fresh string. The plain
+// `"'" + path_text(path) + "'"` inserts at the front of the temporary, and GCC 12
+// at -O3 reports a -Wrestrict overlap inside std::operator+(const char*,
+// std::string&&) there that cannot happen (GCC bug 105329), which stops Release
+// builds with warnings as errors.
+std::string enclosed(std::string_view open, std::string_view text, std::string_view close) {
+  std::string result;
+  result.reserve(open.size() + text.size() + close.size());
+  result.append(open).append(text).append(close);
+  return result;
+}
+
 std::string quoted(const fs::path& path) {
-  return "'" + path_text(path) + "'";
+  return enclosed("'", path_text(path), "'");
 }
 
 std::error_code last_system_error() {
@@ -110,13 +123,21 @@ Result<std::uint64_t> place_program(const Payload& payload, const fs::path& prog
                   error);
   if (error) return make_error("Failed to write Zelvorant.exe: " + error_text(error));
 
+  // A running studio holds its program file locked; replacing the file under it
+  // would leave it on a deleted program. The claim is kept until the new file
+  // is in place.
+  ProgramLockAttempt claim = lock_program_file(program, /*exclusive=*/true);
+  if (claim.in_use) {
+    fs::remove(temporary, ignored);
+    return make_error("Cannot overwrite " + quoted(program) +
+                      ". Please close Zelvorant Studio and try again. (" +
+                      error_text(program_in_use_error()) + ")");
+  }
   if (something_exists(program)) {
     fs::remove(program, error);
     if (error) {
       fs::remove(temporary, ignored);
-      return make_error("Cannot overwrite " + quoted(program) +
-                        ". Please close Zelvorant Studio and try again. (" + error_text(error) +
-                        ")");
+      return make_error("Failed to replace " + quoted(program) + ": " + error_text(error));
     }
   }
   fs::rename(temporary, program, error);
@@ -150,6 +171,19 @@ Result<std::uint64_t> place_uninstaller(InstallerHost& host, const fs::path& uni
   std::error_code error;
   std::uintmax_t size = fs::file_size(uninstaller, error);
   return error ? std::uint64_t{0} : static_cast<std::uint64_t>(size);
+}
+
+// Everything the run will need a folder for is known before anything is
+// written: the registry and the chosen shortcuts need a home folder.
+Status check_folders_known(const InstallOptions& options, InstallerHost& host) {
+  if (Status registry = host.registry.check_available(); !registry.ok()) {
+    return make_error("Failed to open Uninstall registry key: " + registry.error().message);
+  }
+  if (options.create_desktop_shortcut) ZV_CHECK(host.shortcuts.check(ShortcutPlace::desktop));
+  if (options.create_start_menu_shortcut) {
+    ZV_CHECK(host.shortcuts.check(ShortcutPlace::applications_menu));
+  }
+  return success();
 }
 
 Status create_shortcuts(const InstallOptions& options, InstallerHost& host,
@@ -194,7 +228,8 @@ Status write_uninstall_entry(UserRegistry& registry, const fs::path& folder,
   auto key = registry.create_key(kUninstallKey);
   if (!key.ok()) return make_error("Failed to open Uninstall registry key: " + key.error().message);
   std::string program = path_text(folder / kProgramFileName);
-  std::string uninstall = "\"" + path_text(folder / kUninstallerFileName) + "\" --uninstall";
+  std::string uninstall =
+      enclosed("\"", path_text(folder / kUninstallerFileName), "\" --uninstall");
   using Value = std::variant<std::string, std::uint32_t>;
   const std::pair<const char*, Value> values[] = {
       {"DisplayName", std::string(kDisplayName)},
@@ -222,7 +257,8 @@ Status write_uninstall_entry(UserRegistry& registry, const fs::path& folder,
 }
 
 Result<InstallResult> run_install(const InstallOptions& options, InstallerHost& host) {
-  ZV_TRY(const InstallLayout layout, install_layout(options.install_dir));
+  ZV_TRY(const InstallLayout layout, install_layout(options.install_dir, host.environment));
+  ZV_CHECK(check_folders_known(options, host));
   const auto& [folder_text, folder, program, temporary, uninstaller] = layout;
   auto progress = [&](int percent, const char* stage, const std::string& detail) {
     emit_progress(host.events, kInstallProgressEvent, percent, stage, detail);

@@ -16,6 +16,12 @@ inline constexpr const char* kUninstallerFileName = "Uninstall Zelvorant.exe";
 // The freedesktop entry that stands for the desktop and menu shortcuts.
 inline constexpr const char* kShortcutFileName = "Zelvorant.desktop";
 inline constexpr const char* kFolderName = "Zelvorant";
+// The studio's icon in the user's icon theme (hicolor), and its window class,
+// which the desktop entries name so the desktop matches the window to them.
+inline constexpr const char* kIconName = "zelvorant-studio";
+inline constexpr const char* kStudioWindowClass = "zelvorant-studio";
+// Starts the program of an entry whose folder GLib cannot name in Exec.
+inline constexpr const char* kEntryShell = "/bin/sh";
 // The uninstall entry's key in the user's registry (its stand-in on Linux keeps
 // the same name, so a Windows backend uses the same constant).
 inline constexpr const char* kUninstallKey =
@@ -24,6 +30,13 @@ inline constexpr const char* kDatabaseFileName = "zelvorant-studio.db";
 inline constexpr const char* kStudioIdentifier = "dev.zelvorant.studio";
 inline constexpr const char* kShortcutDescription =
     "Zelvorant Studio — AI Command Center & Built-in IDE";
+
+// The system the installer is built for, as the wizard names it.
+#ifdef _WIN32
+inline constexpr const char* kPlatformName = "windows";
+#else
+inline constexpr const char* kPlatformName = "linux";
+#endif
 
 // Event names of the two progress streams.
 inline constexpr const char* kInstallProgressEvent = "install-progress";

@@ -51,6 +51,17 @@ fs::path default_install_folder(InstallerMode mode, const std::optional<std::str
   return standard_install_folder(env);
 }
 
+std::uint64_t required_install_bytes(const Payload& payload,
+                                     const std::optional<fs::path>& program) {
+  std::uint64_t bytes = payload.uncompressed_bytes;
+  std::error_code error;
+  if (program) {
+    std::uintmax_t size = fs::file_size(*program, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
 Json installer_context(InstallerHost& host) {
   InstallerMode mode = mode_from_arguments(host.arguments);
   std::optional<std::string> earlier = earlier_install_folder(host.registry);
@@ -70,6 +81,11 @@ Json installer_context(InstallerHost& host) {
   context["payload_uncompressed_bytes"] = host.payload.uncompressed_bytes;
   context["has_local_data"] = has_local_data;
   context["local_data_path"] = path_text(data_folder);
+  // Beyond the description's members: the system the wizard names, and the
+  // space an install takes (the program and the uninstaller copy), so the
+  // figure the wizard shows is what will be written.
+  context["platform"] = kPlatformName;
+  context["required_bytes"] = required_install_bytes(host.payload, program);
   return context;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,7 +27,13 @@ std::filesystem::path default_install_folder(InstallerMode mode,
                                              const std::optional<std::filesystem::path>& program,
                                              const EnvironmentLookup& env);
 
-// The InstallerContext object, its members in their fixed order. Never fails.
+// The bytes an install writes: the studio program and the copy of the running
+// installer that becomes the uninstaller (0 for it when its size is unknown).
+std::uint64_t required_install_bytes(const Payload& payload,
+                                     const std::optional<std::filesystem::path>& program);
+
+// The InstallerContext object, its members in their fixed order, then
+// "platform" ("linux" or "windows") and "required_bytes". Never fails.
 Json installer_context(InstallerHost& host);
 
 }  // namespace zv::setup

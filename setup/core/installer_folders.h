@@ -28,9 +28,26 @@ struct InstallLayout {
   std::filesystem::path uninstaller;  // Uninstall Zelvorant.exe
 };
 
-// The layout of the folder a caller names. An empty folder (after trimming) is
-// refused: every name would resolve against the working directory.
-Result<InstallLayout> install_layout(std::string_view install_dir);
+// The layout of the folder a caller names. A leading "~" (alone or before a
+// separator) stands for the home folder. Refused, with a text that says why:
+// an empty folder (after trimming), a "~" without a known home folder, and any
+// folder that is still not absolute, since it would resolve against whatever
+// the working directory happens to be.
+Result<InstallLayout> install_layout(std::string_view install_dir, const EnvironmentLookup& env);
+
+// The home folder: HOME when it is set to an absolute path.
+std::optional<std::filesystem::path> home_folder(const EnvironmentLookup& env);
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG rules
+// say relative values are to be ignored), else the home folder followed by the
+// default; nullopt without either.
+std::optional<std::filesystem::path> xdg_base_folder(const EnvironmentLookup& env,
+                                                     const char* variable,
+                                                     const std::filesystem::path& home_default);
+
+// The studio's configuration folder, XDG_CONFIG_HOME/Zelvorant: the key that
+// protects its secret preferences lives here, and the user registry below it.
+std::optional<std::filesystem::path> studio_config_folder(const EnvironmentLookup& env);
 
 // The studio's local data folder (its database lives here):
 //   APPDATA/Zelvorant, else XDG_DATA_HOME/Zelvorant, else HOME/.local/share/Zelvorant,

@@ -31,6 +31,7 @@ struct InstallerHost {
   Payload payload;
   UserRegistry& registry;
   ShortcutService& shortcuts;
+  StudioKeyService& studio_keys;
   ProcessLauncher& processes;
   InstallFolderDialog& folder_dialog;
   EventSink& events;

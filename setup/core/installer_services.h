@@ -44,6 +44,9 @@ class UserRegistry {
   virtual Result<RegistryValue> read_value(std::string_view key, std::string_view name) = 0;
   // Deletes the key with all its values and subkeys; a missing key is an error.
   virtual Status delete_tree(std::string_view key) = 0;
+  // Whether keys can be created at all (the stand-in needs a home folder);
+  // asked before an install writes anything.
+  virtual Status check_available() = 0;
 };
 
 enum class ShortcutPlace { desktop, applications_menu };
@@ -60,8 +63,22 @@ class ShortcutService {
   virtual ~ShortcutService() = default;
   // Creates or replaces the shortcut; the error is the whole failure text.
   virtual Status create(ShortcutPlace place, const ShortcutTarget& target) = 0;
+  // Whether the place's folder is known (it needs a home folder); asked before an
+  // install writes anything. The error is the whole failure text.
+  virtual Status check(ShortcutPlace place) = 0;
   // Removes the shortcut from every place it may be in; failures are ignored.
   virtual void remove_all() = 0;
+};
+
+// The key that protects the studio's secret preferences, kept apart from its
+// database: a key file in the studio's configuration folder, or an entry in the
+// Secret Service. It goes with the local data, and stays when they stay.
+class StudioKeyService {
+ public:
+  virtual ~StudioKeyService() = default;
+  // Removes the key file and the Secret Service entry (when one answers);
+  // failures are ignored.
+  virtual void remove_keys() = 0;
 };
 
 // Starts programs that outlive the call: the installed studio, the deferred

@@ -17,6 +17,7 @@
 #include "platform/linux/installer/json_user_registry.h"
 #include "platform/linux/installer/posix_process_launcher.h"
 #include "platform/linux/installer/running_program.h"
+#include "platform/linux/installer/studio_keys.h"
 #include "platform/linux/setup_window/installer_window.h"
 #include "platform/linux/shell/display.h"
 #include "platform/linux/shell/gtk_folder_dialog.h"
@@ -47,6 +48,7 @@ struct Services {
   zv::platform::JsonUserRegistry registry{
       zv::platform::JsonUserRegistry::default_root(env).value_or(std::filesystem::path())};
   zv::platform::DesktopEntryShortcuts shortcuts{env};
+  zv::platform::StudioKeyFiles studio_keys{env};
   zv::platform::PosixProcessLauncher processes;
   zv::setup::InstallerState state;
 };
@@ -63,6 +65,7 @@ zv::setup::InstallerHost make_host(const std::vector<std::string>& arguments, Se
       .payload = zv::setup::embedded_studio_payload(),
       .registry = services.registry,
       .shortcuts = services.shortcuts,
+      .studio_keys = services.studio_keys,
       .processes = services.processes,
       .folder_dialog = folder_dialog,
       .events = events,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/app/install_lock.h"
 #include "setup/core/installer_constants.h"
 #include "setup/core/installer_folders.h"
 #include "setup/core/text.h"
@@ -18,6 +19,11 @@ namespace {
 void remove_tree_if_present(const fs::path& folder) {
   std::error_code ignored;
   if (folder.is_absolute() && something_exists(folder)) fs::remove_all(folder, ignored);
+}
+
+void remove_folder_if_empty(const std::optional<fs::path>& folder) {
+  std::error_code ignored;
+  if (folder && fs::is_directory(*folder, ignored)) fs::remove(*folder, ignored);
 }
 
 // Either leaves the deletion of the running copy and of the folder for after the
@@ -47,7 +53,7 @@ Json UninstallResult::to_json() const {
 }
 
 Result<UninstallResult> run_uninstall(const UninstallOptions& options, InstallerHost& host) {
-  ZV_TRY(const InstallLayout layout, install_layout(options.install_dir));
+  ZV_TRY(const InstallLayout layout, install_layout(options.install_dir, host.environment));
   const auto& [folder_text, folder, program, temporary, uninstaller] = layout;
   auto progress = [&](int percent, const char* stage, const std::string& detail) {
     emit_progress(host.events, kUninstallProgressEvent, percent, stage, detail);
@@ -58,12 +64,19 @@ Result<UninstallResult> run_uninstall(const UninstallOptions& options, Installer
 
   progress(34, "removing_files", kProgramFileName);
   if (something_exists(program)) {
+    // A running studio holds its program file locked: removing anything now
+    // would leave it on a deleted program and database. The claim is kept
+    // while the file goes.
+    ProgramLockAttempt claim = lock_program_file(program, /*exclusive=*/true);
+    if (claim.in_use) {
+      return make_error("Cannot remove '" + path_text(program) +
+                        "'. Please close Zelvorant Studio and try again. (" +
+                        error_text(program_in_use_error()) + ")");
+    }
     std::error_code error;
     fs::remove(program, error);
     if (error) {
-      return make_error("Cannot remove '" + path_text(program) +
-                        "'. Please close Zelvorant Studio and try again. (" + error_text(error) +
-                        ")");
+      return make_error("Failed to remove '" + path_text(program) + "': " + error_text(error));
     }
   }
   if (something_exists(temporary)) {
@@ -87,8 +100,13 @@ Result<UninstallResult> run_uninstall(const UninstallOptions& options, Installer
     for (const fs::path& shell_folder : shell_data_folders(host.environment)) {
       remove_tree_if_present(shell_folder);
     }
+    // The key goes with the data it protects, so nothing of them is left.
+    host.studio_keys.remove_keys();
     host.pause(100ms);
   }
+  // The configuration folder holds the key and the registry entry's folders;
+  // once both are gone it is empty and goes too.
+  remove_folder_if_empty(studio_config_folder(host.environment));
 
   bool scheduled = settle_running_program(folder, uninstaller, host);
   progress(100, "done", "");

@@ -27,10 +27,10 @@ TEST_F(ContextTest, FreshMachineProposesTheStandardFolder) {
   Json c = context();
   std::vector<std::string> keys;
   for (const auto& [key, _] : c.items()) keys.push_back(key);
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"mode", "app_version", "server_url", "default_install_dir",
-                                      "existing_install_dir", "payload_uncompressed_bytes",
-                                      "has_local_data", "local_data_path"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"mode", "app_version", "server_url",
+                                            "default_install_dir", "existing_install_dir",
+                                            "payload_uncompressed_bytes", "has_local_data",
+                                            "local_data_path", "platform", "required_bytes"}));
   EXPECT_EQ(c["mode"], "install");
   EXPECT_EQ(c["app_version"], "1.0.0");
   EXPECT_EQ(c["server_url"], kProductSiteUrl);
@@ -39,6 +39,11 @@ TEST_F(ContextTest, FreshMachineProposesTheStandardFolder) {
   EXPECT_EQ(c["payload_uncompressed_bytes"], payload_bytes_.size());
   EXPECT_FALSE(c["has_local_data"].get<bool>());
   EXPECT_EQ(c["local_data_path"], (root() / "data" / "Zelvorant").string());
+  EXPECT_EQ(c["platform"], "linux");
+  // The program and the copy of the running installer that the install writes.
+  EXPECT_EQ(c["required_bytes"], payload_bytes_.size() + fs::file_size("/bin/true"));
+  running_program_ = std::nullopt;
+  EXPECT_EQ(context()["required_bytes"], payload_bytes_.size());
 }
 
 TEST_F(ContextTest, EarlierInstallationIsTrimmedOfBlanksAndQuotes) {

@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "setup/core/install_run.h"
 #include "setup/core/installer_constants.h"
 #include "setup_fixture.h"
@@ -243,16 +246,15 @@ TEST_F(InstallTest, EmptyPayloadIsRefusedAndItsTemporaryFileRemoved) {
   EXPECT_FALSE(fs::exists(folder() / "Zelvorant.exe"));
 }
 
-TEST_F(InstallTest, ProgramThatCannotBeReplacedFailsWithTheCloseStudioText) {
-  // Deleting a running program works on Linux; what cannot be deleted is, for
-  // example, a folder with content in its place.
+TEST_F(InstallTest, ProgramThatCannotBeReplacedFailsWithoutBlamingARunningStudio) {
+  // No studio runs here (that case is in running_studio_test.cpp); what cannot
+  // be deleted is, for example, a folder with content in its place.
   write_file(folder() / "Zelvorant.exe" / "inside", "x");
   auto result = install(folder().string(), false, false);
   ASSERT_FALSE(result.ok());
-  std::string prefix = "Cannot overwrite '" + (folder() / "Zelvorant.exe").string() +
-                       "'. Please close Zelvorant Studio and try again. (";
-  EXPECT_EQ(result.error().message.rfind(prefix, 0), 0u) << result.error().message;
-  EXPECT_EQ(result.error().message.back(), ')');
+  EXPECT_EQ(result.error().message,
+            "Failed to replace '" + (folder() / "Zelvorant.exe").string() +
+                "': " + std::error_code(ENOTEMPTY, std::generic_category()).message());
   EXPECT_FALSE(fs::exists(folder() / "Zelvorant.exe.tmp"));
   EXPECT_TRUE(fs::exists(folder() / "Zelvorant.exe" / "inside"));
   EXPECT_FALSE(registry_key_exists());

@@ -127,6 +127,7 @@ TEST_F(InstallerWindowTest, WizardGetsItsContextRunsAnUninstallAndEndsTheProgram
       .payload = host_.payload,
       .registry = registry_,
       .shortcuts = shortcuts_,
+      .studio_keys = studio_keys_,
       .processes = launcher_,
       .folder_dialog = dialog_,
       .events = window,

@@ -1,5 +1,9 @@
 #include "setup_fixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -129,18 +133,11 @@ std::map<std::string, std::string> test_environment(const fs::path& root) {
 InstallerTest::InstallerTest()
     : env_(test_environment(temp_.path())),
       registry_(temp_.path() / "config" / "Zelvorant" / "registry"),
-      shortcuts_([this](const char* name) -> std::optional<std::string> {
-        auto it = env_.find(name);
-        if (it == env_.end()) return std::nullopt;
-        return it->second;
-      }),
+      shortcuts_(lookup()),
+      studio_keys_(lookup()),
       host_{
           .arguments = {},
-          .environment = [this](const char* name) -> std::optional<std::string> {
-            auto it = env_.find(name);
-            if (it == env_.end()) return std::nullopt;
-            return it->second;
-          },
+          .environment = lookup(),
           .running_program = [this] { return running_program_; },
           .pause =
               [this](std::chrono::milliseconds duration) {
@@ -155,6 +152,7 @@ InstallerTest::InstallerTest()
           .payload = {},
           .registry = registry_,
           .shortcuts = shortcuts_,
+          .studio_keys = studio_keys_,
           .processes = launcher_,
           .folder_dialog = dialog_,
           .events = events_,
@@ -211,6 +209,58 @@ RegistryValue InstallerTest::registry_value(const std::string& name) {
 bool InstallerTest::registry_key_exists() {
   return fs::exists(root() / "config" / "Zelvorant" / "registry" / "Software" / "Microsoft" /
                     "Windows" / "CurrentVersion" / "Uninstall" / "Zelvorant.json");
+}
+
+SpawnedProcess::SpawnedProcess(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& env) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> vars;
+  for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+  vars.push_back(nullptr);
+  pid_t pid = -1;
+  int status = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), vars.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (status != 0) throw std::runtime_error("spawn failed: " + argv[0]);
+  pid_ = pid;
+}
+
+SpawnedProcess::~SpawnedProcess() {
+  end();
+}
+
+bool SpawnedProcess::end(std::chrono::milliseconds grace) {
+  if (pid_ <= 0) return true;
+  ::kill(pid_, SIGTERM);
+  auto deadline = std::chrono::steady_clock::now() + grace;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  pid_ = -1;
+  return true;
+}
+
+std::vector<std::string> environment_lines(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> lines;
+  for (const auto& [name, value] : env) lines.push_back(name + "=" + value);
+  lines.emplace_back("ZELVORANT_NO_KEYRING=1");
+  return lines;
+}
+
+std::string built_studio_bytes() {
+  return read_file(ZV_SETUP_PAYLOAD_FILE);
 }
 
 bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit) {

@@ -16,6 +16,7 @@
 #include "platform/linux/installer/desktop_shortcuts.h"
 #include "platform/linux/installer/json_user_registry.h"
 #include "platform/linux/installer/posix_process_launcher.h"
+#include "platform/linux/installer/studio_keys.h"
 #include "setup/core/installer_commands.h"
 #include "setup/core/installer_host.h"
 
@@ -95,6 +96,14 @@ class InstallerTest : public ::testing::Test {
   Result<Json> install(const std::string& folder, bool desktop = true, bool menu = true);
   Result<Json> uninstall(const std::string& folder, bool remove_data);
 
+  // The environment the installer sees (a lookup into env_).
+  EnvironmentLookup lookup() {
+    return [this](const char* name) -> std::optional<std::string> {
+      auto it = env_.find(name);
+      if (it == env_.end()) return std::nullopt;
+      return it->second;
+    };
+  }
   void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
   void unset_env(const std::string& name) { env_.erase(name); }
   void use_payload(const std::string& program_bytes);
@@ -123,6 +132,7 @@ class InstallerTest : public ::testing::Test {
 
   platform::JsonUserRegistry registry_;
   platform::DesktopEntryShortcuts shortcuts_;
+  platform::StudioKeyFiles studio_keys_;
   RecordingLauncher launcher_;
   ScriptedFolderDialog dialog_;
   RecordingEvents events_;
@@ -132,6 +142,30 @@ class InstallerTest : public ::testing::Test {
   WorkerPool pool_;
   Dispatcher dispatcher_;
 };
+
+// A program started for a test with its own environment, its output to
+// /dev/null; ended (SIGTERM, then SIGKILL) and reaped when it goes out of scope.
+class SpawnedProcess {
+ public:
+  SpawnedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  ~SpawnedProcess();
+  SpawnedProcess(const SpawnedProcess&) = delete;
+  SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+  int pid() const { return pid_; }
+  // Asks it to end and waits for it (SIGKILL after the grace time); true when
+  // it has ended.
+  bool end(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+ private:
+  int pid_ = -1;
+};
+
+// The environment of InstallerTest's folders as NAME=value lines, for programs
+// the tests start (the studio among them), with the keyring left alone.
+std::vector<std::string> environment_lines(const std::map<std::string, std::string>& env);
+
+// The built studio as the installer carries it (debug sections removed).
+std::string built_studio_bytes();
 
 // Waits (polling) until the predicate holds or the time is up.
 bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit);

@@ -115,6 +115,69 @@ class ProgramProcess {
   std::string buffer_;
 };
 
+// The names of an ELF file's sections (64-bit, little-endian, as built here).
+std::vector<std::string> elf_section_names(const fs::path& file) {
+  std::string bytes = read_file(file);
+  auto number = [&](std::size_t offset, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      value |= std::uint64_t{static_cast<unsigned char>(bytes.at(offset + i))} << (8 * i);
+    }
+    return value;
+  };
+  std::uint64_t table = number(0x28, 8);
+  std::uint64_t entry_size = number(0x3A, 2);
+  std::uint64_t count = number(0x3C, 2);
+  std::uint64_t names_index = number(0x3E, 2);
+  std::uint64_t names = number(table + names_index * entry_size + 0x18, 8);
+  std::vector<std::string> result;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint64_t name = number(table + i * entry_size, 4);
+    result.emplace_back(bytes.c_str() + names + name);
+  }
+  return result;
+}
+
+// The bytes of every file under the folder.
+std::uint64_t bytes_under(const fs::path& folder) {
+  std::uint64_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) total += entry.file_size();
+  }
+  return total;
+}
+
+TEST(SetupProgram, ShipsWithoutDebugSectionsButKeepsThemBeside) {
+  auto sections = elf_section_names(ZV_SETUP_PROGRAM);
+  EXPECT_NE(std::find(sections.begin(), sections.end(), ".text"), sections.end());
+  EXPECT_NE(std::find(sections.begin(), sections.end(), ".gnu_debuglink"), sections.end());
+  for (const std::string& section : sections) {
+    EXPECT_NE(section.rfind(".debug_", 0), 0u) << section;
+  }
+  EXPECT_TRUE(fs::exists(std::string(ZV_SETUP_PROGRAM) + ".debug"));
+}
+
+TEST(SetupProgram, WithoutAHomeFolderTheInstallIsRefusedBeforeAnythingIsWritten) {
+  TempFolder temp;
+  fs::path folder = temp.path() / "apps" / "Zelvorant";
+  ProgramProcess setup({ZV_SETUP_PROGRAM, "--headless"},
+                       {std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")});
+  Json refused = setup.request(1, "start_install",
+                               {{"options",
+                                 {{"install_dir", folder.string()},
+                                  {"create_desktop_shortcut", false},
+                                  {"create_start_menu_shortcut", false},
+                                  {"launch_after_install", false}}}});
+  EXPECT_FALSE(refused["ok"].get<bool>());
+  EXPECT_EQ(refused["error"],
+            "Failed to open Uninstall registry key: The user registry has no folder (HOME is not "
+            "set).");
+  EXPECT_TRUE(setup.events.empty());
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+  setup.request(2, "finish_and_exit");
+  EXPECT_EQ(setup.wait_exit(), 0);
+}
+
 TEST(SetupProgram, InstallsTheEmbeddedStudioAndTheCopyRemovesItselfAfterExit) {
   TempFolder temp;
   std::vector<std::string> env = {
@@ -148,8 +211,24 @@ TEST(SetupProgram, InstallsTheEmbeddedStudioAndTheCopyRemovesItselfAfterExit) {
     EXPECT_EQ(fs::file_size(folder / "Zelvorant.exe"), payload_bytes);
     EXPECT_EQ(read_file(folder / "Zelvorant.exe"), read_file(ZV_SETUP_PAYLOAD_FILE));
     EXPECT_EQ(read_file(uninstaller), read_file(ZV_SETUP_PROGRAM));
-    EXPECT_EQ(installed["value"]["installed_bytes"],
-              payload_bytes + fs::file_size(ZV_SETUP_PROGRAM));
+    std::uint64_t installed_bytes = installed["value"]["installed_bytes"].get<std::uint64_t>();
+    EXPECT_EQ(installed_bytes, payload_bytes + fs::file_size(ZV_SETUP_PROGRAM));
+    // The wizard's figure and the registered size match what was written
+    // (program, uninstaller copy, entries, icon) within 10 %.
+    EXPECT_EQ(context["value"]["required_bytes"], installed_bytes);
+    std::uint64_t written =
+        bytes_under(folder) + bytes_under(temp.path() / "home") + bytes_under(temp.path() / "data");
+    Json entry = Json::parse(read_file(temp.path() / "config" / "Zelvorant" / "registry" /
+                                       "Software" / "Microsoft" / "Windows" / "CurrentVersion" /
+                                       "Uninstall" / "Zelvorant.json"));
+    double estimated = entry["EstimatedSize"]["data"].get<double>() * 1024;
+    EXPECT_NEAR(estimated, static_cast<double>(written), 0.1 * static_cast<double>(written));
+    EXPECT_NEAR(static_cast<double>(installed_bytes), static_cast<double>(written),
+                0.1 * static_cast<double>(written));
+    // The uninstaller copy carries no debug sections either.
+    for (const std::string& section : elf_section_names(uninstaller)) {
+      EXPECT_NE(section.rfind(".debug_", 0), 0u) << section;
+    }
     ASSERT_FALSE(setup.events.empty());
     EXPECT_EQ(setup.events.back()["payload"]["stage"], "done");
 

@@ -1,3 +1,4 @@
+#include <gio/gdesktopappinfo.h>
 #include <glib.h>
 
 #include "setup/core/desktop_entry.h"
@@ -66,6 +67,41 @@ std::vector<std::string> split_exec(const std::string& exec) {
   return arguments;
 }
 
+// What desktop-file-validate says about the file: empty when it is valid.
+std::string validation_problems(const fs::path& file) {
+  const gchar* argv[] = {ZV_DESKTOP_FILE_VALIDATE, file.c_str(), nullptr};
+  gchar* out = nullptr;
+  gchar* err = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                    &out, &err, &status, &error)) {
+    std::string text = error->message;
+    g_error_free(error);
+    return text;
+  }
+  std::string text = std::string(out) + err;
+  g_free(out);
+  g_free(err);
+  if (text.empty() && !g_spawn_check_wait_status(status, nullptr)) text = "failed";
+  return text;
+}
+
+// The command an entry runs for the installed program: the program itself, or,
+// for a folder with '%' (which GLib cannot find in Exec), a fixed shell line
+// that starts the program from the entry's working folder.
+std::vector<std::string> expected_command(const fs::path& folder, const std::string& file,
+                                          const std::vector<std::string>& arguments) {
+  if (folder.string().find('%') == std::string::npos) {
+    std::vector<std::string> command = {(folder / file).string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+  }
+  std::string line = "exec './" + file + "'";
+  for (const std::string& argument : arguments) line += " " + argument;
+  return {"/bin/sh", "-c", line};
+}
+
 class ShortcutTest : public InstallerTest {};
 
 TEST_F(ShortcutTest, AwkwardFolderNamesReadBackToTheExactPaths) {
@@ -79,18 +115,18 @@ TEST_F(ShortcutTest, AwkwardFolderNamesReadBackToTheExactPaths) {
     ASSERT_TRUE(result.ok()) << result.error().message;
 
     for (const fs::path& entry : {desktop_entry_path(), menu_entry_path()}) {
+      EXPECT_EQ(validation_problems(entry), "") << entry;
       auto exec = desktop_entry_value(entry, "Desktop Entry", "Exec");
       ASSERT_TRUE(exec.has_value());
-      EXPECT_EQ(split_exec(*exec), std::vector<std::string>{(folder / "Zelvorant.exe").string()});
+      EXPECT_EQ(split_exec(*exec), expected_command(folder, "Zelvorant.exe", {}));
       EXPECT_EQ(desktop_entry_value(entry, "Desktop Entry", "Path"), folder.string());
       EXPECT_EQ(desktop_entry_value(entry, "Desktop Entry", "Name"), "Zelvorant Studio");
       EXPECT_EQ(desktop_entry_value(entry, "Desktop Entry", "Type"), "Application");
     }
     auto action = desktop_entry_value(menu_entry_path(), "Desktop Action Uninstall", "Exec");
     ASSERT_TRUE(action.has_value());
-    EXPECT_EQ(
-        split_exec(*action),
-        (std::vector<std::string>{(folder / "Uninstall Zelvorant.exe").string(), "--uninstall"}));
+    EXPECT_EQ(split_exec(*action),
+              expected_command(folder, "Uninstall Zelvorant.exe", {"--uninstall"}));
     EXPECT_EQ(desktop_entry_value(menu_entry_path(), "Desktop Entry", "Actions"), "Uninstall;");
   }
 }
@@ -117,6 +153,56 @@ TEST_F(ShortcutTest, DesktopFolderFollowsTheUsersFolderSettings) {
   ASSERT_TRUE(uninstall((root() / "apps" / "Zelvorant").string(), false).ok());
   EXPECT_FALSE(fs::exists(home() / "Schreibtisch" / "Zelvorant.desktop"));
   EXPECT_FALSE(fs::exists(desktop_entry_path()));
+}
+
+class DesktopLaunchTest : public InstallerTest {
+ protected:
+  DesktopLaunchTest() { use_payload(built_studio_bytes()); }
+};
+
+TEST_F(DesktopLaunchTest, GLibStartsTheInstalledStudioFromEitherEntryInAwkwardFolders) {
+  const std::vector<std::string> names = {"Apps", "100% \"готово\" it's  two blanks"};
+  int launches = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fs::path folder = root() / "apps" / name / "Zelvorant";
+    auto installed = install(folder.string());
+    ASSERT_TRUE(installed.ok()) << installed.error().message;
+    EXPECT_EQ(read_file(root() / "data" / "icons" / "hicolor" / "scalable" / "apps" /
+                        "zelvorant-studio.svg")
+                  .rfind("<svg", 0),
+              0u);
+
+    for (const fs::path& entry : {desktop_entry_path(), menu_entry_path()}) {
+      GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+      ASSERT_NE(info, nullptr) << "GLib refuses " << read_file(entry);
+      EXPECT_STREQ(g_desktop_app_info_get_startup_wm_class(info), "zelvorant-studio");
+      gchar* icon = g_desktop_app_info_get_string(info, "Icon");
+      EXPECT_STREQ(icon, "zelvorant-studio");
+      g_free(icon);
+
+      // Each launch gets its own data folder, so its database shows that this
+      // launch started the studio.
+      fs::path data = root() / ("launch-" + std::to_string(++launches));
+      GAppLaunchContext* context = g_app_launch_context_new();
+      for (const std::string& line : environment_lines(env_)) {
+        auto equals = line.find('=');
+        g_app_launch_context_setenv(context, line.substr(0, equals).c_str(),
+                                    line.substr(equals + 1).c_str());
+      }
+      g_app_launch_context_setenv(context, "APPDATA", data.c_str());
+      g_app_launch_context_setenv(context, "ZELVORANT_EXIT_AFTER_STARTUP", "1");
+      GError* error = nullptr;
+      gboolean started = g_app_info_launch(G_APP_INFO(info), nullptr, context, &error);
+      EXPECT_TRUE(started) << (error != nullptr ? error->message : "");
+      if (error != nullptr) g_error_free(error);
+      EXPECT_TRUE(eventually([&] { return fs::exists(data / "Zelvorant" / "zelvorant-studio.db"); },
+                             std::chrono::seconds(20)))
+          << entry;
+      g_object_unref(context);
+      g_object_unref(info);
+    }
+  }
 }
 
 TEST(DesktopEntryText, StringValuesEscapeAsTheSpecificationSays) {

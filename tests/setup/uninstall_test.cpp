@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <system_error>
+
 #include "setup/core/installer_constants.h"
 #include "setup_fixture.h"
 
@@ -114,9 +117,10 @@ TEST_F(UninstallTest, ProgramThatCannotBeRemovedStopsBeforeAnythingElse) {
   write_file(folder() / "Zelvorant.exe" / "inside", "x");
   auto result = uninstall(folder().string(), true);
   ASSERT_FALSE(result.ok());
-  std::string prefix = "Cannot remove '" + (folder() / "Zelvorant.exe").string() +
-                       "'. Please close Zelvorant Studio and try again. (";
-  EXPECT_EQ(result.error().message.rfind(prefix, 0), 0u) << result.error().message;
+  // No studio runs (that case is in running_studio_test.cpp): the text does not blame one.
+  EXPECT_EQ(result.error().message,
+            "Failed to remove '" + (folder() / "Zelvorant.exe").string() +
+                "': " + std::error_code(ENOTEMPTY, std::generic_category()).message());
   EXPECT_TRUE(fs::exists(desktop_entry_path()));
   EXPECT_TRUE(registry_key_exists());
   EXPECT_TRUE(fs::exists(folder() / "Uninstall Zelvorant.exe"));

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/app/data_folder.h"
 #include "core/app/json.h"
 #include "platform/linux/installer/atomic_file.h"
+#include "setup/core/installer_folders.h"
 
 namespace zv::platform {
 namespace fs = std::filesystem;
@@ -99,13 +99,14 @@ class JsonRegistryKey final : public setup::RegistryKey {
 }  // namespace
 
 std::optional<fs::path> JsonUserRegistry::default_root(const EnvironmentLookup& env) {
-  if (auto config = env("XDG_CONFIG_HOME"); is_usable_env_value(config)) {
-    return fs::path(*config) / "Zelvorant" / "registry";
-  }
-  if (auto home = env("HOME"); is_usable_env_value(home)) {
-    return fs::path(*home) / ".config" / "Zelvorant" / "registry";
-  }
-  return std::nullopt;
+  auto config = setup::studio_config_folder(env);
+  if (!config) return std::nullopt;
+  return *config / "registry";
+}
+
+Status JsonUserRegistry::check_available() {
+  if (root_.empty()) return make_error("The user registry has no folder (HOME is not set).");
+  return success();
 }
 
 Result<fs::path> JsonUserRegistry::values_file(std::string_view key) const {
@@ -162,6 +163,15 @@ Status JsonUserRegistry::delete_tree(std::string_view key) {
   std::uintmax_t removed = fs::remove_all(subkeys, error);
   if (error) return make_error(error.message());
   if (!had_values && removed == 0) return make_error("The registry key does not exist.");
+  // Empty folders above the key go too; removing a folder that still holds
+  // anything fails, which ends the climb.
+  const fs::path root = root_.lexically_normal();
+  for (fs::path folder = subkeys.parent_path().lexically_normal();; folder = folder.parent_path()) {
+    fs::path inside = folder.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") break;  // above the root: not ours
+    if (!fs::remove(folder, error) || error) break;
+    if (inside == ".") break;
+  }
   return success();
 }
 

@@ -15,13 +15,16 @@ class JsonUserRegistry final : public setup::UserRegistry {
  public:
   explicit JsonUserRegistry(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // $XDG_CONFIG_HOME/Zelvorant/registry, else ~/.config/Zelvorant/registry;
-  // nullopt when neither variable is usable.
+  // $XDG_CONFIG_HOME/Zelvorant/registry (an absolute value only, as the XDG
+  // rules say), else ~/.config/Zelvorant/registry; nullopt without either.
   static std::optional<std::filesystem::path> default_root(const EnvironmentLookup& env);
 
   Result<std::unique_ptr<setup::RegistryKey>> create_key(std::string_view key) override;
   Result<setup::RegistryValue> read_value(std::string_view key, std::string_view name) override;
+  // Also removes the folders above the key, up to and including the root,
+  // that are left empty: nothing of an uninstalled product stays behind.
   Status delete_tree(std::string_view key) override;
+  Status check_available() override;
 
  private:
   // The key's values file, or an error for a name that is not a plain key path.

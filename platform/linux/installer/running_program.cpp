@@ -1,14 +1,13 @@
 #include "platform/linux/installer/running_program.h"
 
-#include <system_error>
+#include "core/app/install_lock.h"
 
 namespace zv::platform {
 
 std::optional<std::filesystem::path> running_program_path() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || path.empty()) return std::nullopt;
-  return path;
+  // Without the kernel's " (deleted)" mark: the copy that runs may have been
+  // replaced on disk, and its name is what the install and uninstall compare.
+  return current_program_path();
 }
 
 }  // namespace zv::platform

@@ -72,7 +72,8 @@ bool write_all(int fd, const SecretKey& key) {
 }  // namespace
 
 std::optional<std::filesystem::path> secret_key_folder(const EnvironmentLookup& env) {
-  if (auto config = env("XDG_CONFIG_HOME"); is_usable_env_value(config)) {
+  if (auto config = env("XDG_CONFIG_HOME");
+      is_usable_env_value(config) && std::filesystem::path(*config).is_absolute()) {
     return std::filesystem::path(*config) / kDataFolderName;
   }
   if (auto home = env("HOME"); is_usable_env_value(home)) {

@@ -5,11 +5,13 @@
 
 #include "core/app/environment.h"
 #include "core/store/secret_protector.h"
+#include "platform/linux/secrets/key_names.h"
 
 namespace zv::platform {
 
-// The folder of the per-user key file: XDG_CONFIG_HOME/Zelvorant, else
-// HOME/.config/Zelvorant. Never the database's folder, so a copied database
+// The folder of the per-user key file: XDG_CONFIG_HOME/Zelvorant when that
+// variable holds an absolute path (relative values are ignored, as the XDG
+// rules say), else HOME/.config/Zelvorant. Never the database's folder, so a copied database
 // does not carry its key along.
 std::optional<std::filesystem::path> secret_key_folder(const EnvironmentLookup& env);
 
@@ -27,7 +29,5 @@ std::optional<SecretKey> secret_service_key(const EnvironmentLookup& env);
 // one answers (the key file, if present, stays readable), otherwise the key
 // file, with a warning in the log once.
 SecretKeyLoader secret_key_loader(EnvironmentLookup env);
-
-inline constexpr const char* kKeyFileName = "local-store.key";
 
 }  // namespace zv::platform

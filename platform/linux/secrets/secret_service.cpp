@@ -6,28 +6,15 @@
 
 #include "core/app/data_folder.h"
 #include "core/store/protected_values.h"
+#include "platform/linux/secrets/key_schema.h"
 #include "platform/linux/secrets/secret_keys.h"
 
 namespace zv::platform {
 namespace {
 
 const SecretSchema* key_schema() {
-  static const SecretSchema schema = {
-      "dev.zelvorant.studio.LocalStoreKey",
-      SECRET_SCHEMA_NONE,
-      {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr};
-  return &schema;
+  return local_store_key_schema();
 }
-
-constexpr const char* kPurpose = "local-store";
 
 std::optional<SecretKey> key_from_hex(const char* hex) {
   if (hex == nullptr) return std::nullopt;
@@ -47,8 +34,8 @@ std::optional<SecretKey> secret_service_key(const EnvironmentLookup& env) {
   if (is_usable_env_value(env("ZELVORANT_NO_KEYRING"))) return std::nullopt;
 
   GError* error = nullptr;
-  gchar* stored =
-      secret_password_lookup_sync(key_schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+  gchar* stored = secret_password_lookup_sync(key_schema(), nullptr, &error, kKeyPurposeAttribute,
+                                              kKeyPurpose, nullptr);
   if (error != nullptr) {
     g_error_free(error);
     return std::nullopt;
@@ -61,9 +48,9 @@ std::optional<SecretKey> secret_service_key(const EnvironmentLookup& env) {
   auto key = random_secret_key();
   if (!key) return std::nullopt;
   std::string hex = to_hex(Bytes(key->begin(), key->end()));
-  gboolean saved = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT,
-                                              "Zelvorant Studio local store key", hex.c_str(),
-                                              nullptr, &error, "purpose", kPurpose, nullptr);
+  gboolean saved = secret_password_store_sync(
+      key_schema(), SECRET_COLLECTION_DEFAULT, "Zelvorant Studio local store key", hex.c_str(),
+      nullptr, &error, kKeyPurposeAttribute, kKeyPurpose, nullptr);
   if (error != nullptr) g_error_free(error);
   if (!saved) return std::nullopt;
   return key;

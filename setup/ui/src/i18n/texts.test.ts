@@ -1,5 +1,6 @@
 import { LANGUAGES } from "./languages";
-import { TEXTS, type Language } from "./texts";
+import { folderHint, platformLabel } from "./platformTexts";
+import { TEXTS, textsFor, type Language } from "./texts";
 
 /** Every leaf of a table as "path" → text, so tables can be compared by shape. */
 function leaves(value: unknown, path = ""): Map<string, unknown> {
@@ -92,5 +93,31 @@ describe("text tables", () => {
     expect(t.uninstall.doneSubtitleKept).toBe(
       "Приложение удалено. Ваши локальные чаты и настройки SQLite сохранены.",
     );
+  });
+
+  it("names Linux and its counterparts on Linux, and keeps the Windows texts for Windows", () => {
+    const ru = textsFor("ru", "linux");
+    expect(ru.config.optStartMenu).toBe("Добавить в меню приложений");
+    expect(ru.installing.stages.registry).toBe("Регистрация в системе…");
+    expect(textsFor("en", "linux").installing.stages.registry).toBe("Registering with the system…");
+    expect(textsFor("en", "windows").installing.stages.registry).toBe("Registering with Windows…");
+    expect([platformLabel("linux"), platformLabel("windows")]).toEqual([
+      "Linux x64",
+      "Windows x64",
+    ]);
+    // Words that name Windows or its parts, in the five languages.
+    const windowsWords =
+      /Windows|Пуск|Start Menu|Startmenü|menú Inicio|开始菜单|Apps & Features|Установка и удаление|Aplicaciones y características|应用和功能/;
+    for (const code of Object.keys(TEXTS) as Language[]) {
+      expect(textsFor(code, "windows")).toBe(TEXTS[code]);
+      const linux = textsFor(code, "linux");
+      expect(JSON.stringify(linux), code).not.toMatch(windowsWords);
+      // Only the entries that name the system differ.
+      const changed = [...leaves(linux)].filter(
+        ([key, text]) => leaves(TEXTS[code]).get(key) !== text,
+      );
+      expect(changed.length, code).toBeLessThanOrEqual(7);
+      expect(folderHint(code, "linux")).toMatch(/~\//);
+    }
   });
 });

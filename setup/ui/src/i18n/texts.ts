@@ -3,6 +3,7 @@
  * Russian is the default; the badges, step labels and size unit of every
  * language are fixed product texts.
  */
+import { withPlatform, type Platform } from "./platformTexts";
 
 export type Language = "ru" | "en" | "de" | "es" | "zh";
 
@@ -514,7 +515,7 @@ export const TEXTS: Readonly<Record<Language, Texts>> = { ru, en, de, es, zh };
 /** The language the wizard starts in. */
 export const DEFAULT_LANGUAGE: Language = "ru";
 
-/** The texts of a language. */
-export function textsFor(language: Language): Texts {
-  return TEXTS[language];
+/** The texts of a language, with the entries that name the system for the given one. */
+export function textsFor(language: Language, platform: Platform = "windows"): Texts {
+  return withPlatform(TEXTS[language], language, platform);
 }

@@ -11,6 +11,9 @@ const installContext: InstallerContext = {
   existing_install_dir: "/home/u/.local/opt/Zelvorant",
   payload_uncompressed_bytes: 7_545_344,
   local_data_path: "/home/u/.local/share/Zelvorant",
+  platform: "linux",
+  // The program and the uninstaller copy.
+  required_bytes: 7_545_344 + 7_350_272,
 };
 
 function show(bridge: FakeBridge) {
@@ -36,11 +39,14 @@ describe("install flow", () => {
       screen.getByText("Обнаружена установленная версия — обновим аккуратно с сохранением чатов"),
     ).toBeInTheDocument();
     expect(screen.getByText("Zelvorant Setup")).toBeInTheDocument();
+    expect(screen.getByText("v1.0.0 · Linux x64")).toBeInTheDocument();
     fireEvent.click(button(/Начать установку/));
 
     const folder = screen.getByLabelText("Папка установки");
     expect(folder).toHaveValue("/home/u/.local/opt/Zelvorant");
-    expect(screen.getByTestId("disk-space")).toHaveTextContent("~8 МБ");
+    // The program and the uninstaller copy: 14,895,616 bytes.
+    expect(screen.getByTestId("disk-space")).toHaveTextContent("~15 МБ");
+    expect(screen.getByText("Linux x64")).toBeInTheDocument();
     fireEvent.change(folder, { target: { value: "   " } });
     expect(button("Установить")).toBeDisabled();
     fireEvent.click(button(/Обзор/));
@@ -51,7 +57,7 @@ describe("install flow", () => {
       name: "pick_install_folder",
       args: { initialDir: "   " },
     });
-    fireEvent.click(screen.getByLabelText("Добавить в меню «Пуск»"));
+    fireEvent.click(screen.getByLabelText("Добавить в меню приложений"));
     fireEvent.click(button("Установить"));
 
     expect(screen.getByTestId("install-stage")).toHaveTextContent("Подготовка каталога установки…");
@@ -104,6 +110,22 @@ describe("install flow", () => {
     });
   });
 
+  it("refuses a folder that is not a full path with a hint in the page's language", async () => {
+    show(fakeBridge({ get_installer_context: () => installContext }));
+    fireEvent.click(await screen.findByRole("button", { name: /Начать установку/ }));
+    const folder = screen.getByLabelText("Папка установки");
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.change(folder, { target: { value: "Apps/Zelvorant" } });
+    expect(screen.getByRole("alert")).toHaveTextContent(
+      "Укажите полный путь к папке: он начинается с «/» или «~/».",
+    );
+    expect(folder).toHaveAttribute("aria-invalid", "true");
+    expect(button("Установить")).toBeDisabled();
+    fireEvent.change(folder, { target: { value: "~/Apps/Zelvorant" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(button("Установить")).toBeEnabled();
+  });
+
   it("shows a failed install with the core's text; Back keeps the choices, Retry runs again", async () => {
     let attempts = 0;
     const bridge = fakeBridge({
@@ -145,6 +167,12 @@ describe("install flow", () => {
     fireEvent.click(within(screen.getByRole("option", { name: /English/ })).getByRole("button"));
     expect(screen.getByText("Installation Options")).toBeInTheDocument();
     expect(screen.getByTestId("disk-space")).toHaveTextContent("~6 MB");
+    // The placeholder stands for Windows: its names stay.
+    expect(screen.getByText("Windows x64")).toBeInTheDocument();
+    expect(screen.getByLabelText("Add to Start Menu")).toBeInTheDocument();
+    expect(screen.getByRole("alert")).toHaveTextContent(
+      "Enter the full path of a folder, for example C:\\Apps\\Zelvorant.",
+    );
     expect(screen.getByLabelText("Install directory")).toHaveValue(
       "%LOCALAPPDATA%\\Programs\\Zelvorant",
     );

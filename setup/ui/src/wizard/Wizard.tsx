@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useReducer, useRef } from "react";
 
 import type { InstallerApi } from "../bridge/installerApi";
+import { folderHint, isFullFolderPath } from "../i18n/platformTexts";
 import { textsFor } from "../i18n/texts";
 import { ConfigureStep } from "./install/ConfigureStep";
 import { DoneStep } from "./install/DoneStep";
@@ -86,7 +87,8 @@ export function Wizard({ api }: WizardProps) {
     [api],
   );
 
-  const texts = textsFor(state.language);
+  const platform = state.context.platform;
+  const texts = textsFor(state.language, platform);
   const mode = state.context.mode;
   const glow = glowFor(state);
 
@@ -106,6 +108,7 @@ export function Wizard({ api }: WizardProps) {
             <WelcomeStep
               texts={texts}
               appVersion={state.context.app_version}
+              platform={platform}
               upgrade={state.context.existing_install_dir !== null}
               onNext={() => {
                 dispatch({ type: "goToStep", step: 2 });
@@ -117,7 +120,13 @@ export function Wizard({ api }: WizardProps) {
               texts={texts}
               folder={state.folder}
               choices={state}
-              payloadBytes={state.context.payload_uncompressed_bytes}
+              requiredBytes={state.context.required_bytes}
+              platform={platform}
+              folderHint={
+                state.folder.trim() !== "" && !isFullFolderPath(state.folder, platform)
+                  ? folderHint(state.language, platform)
+                  : null
+              }
               canInstall={canInstall(state)}
               onFolder={(folder) => {
                 dispatch({ type: "folder", folder });

@@ -44,15 +44,23 @@ export function decodeContext(value: unknown): InstallerContext {
   if (existing !== null && typeof existing !== "string") {
     throw new Error('"existing_install_dir" is not text or null');
   }
+  const platform = r.platform ?? "windows";
+  if (platform !== "windows" && platform !== "linux") {
+    throw new Error('"platform" is not "windows" or "linux"');
+  }
+  const payloadBytes = count(r, "payload_uncompressed_bytes");
   return {
     mode,
     app_version: text(r, "app_version"),
     server_url: text(r, "server_url"),
     default_install_dir: text(r, "default_install_dir"),
     existing_install_dir: existing,
-    payload_uncompressed_bytes: count(r, "payload_uncompressed_bytes"),
+    payload_uncompressed_bytes: payloadBytes,
     has_local_data: flag(r, "has_local_data"),
     local_data_path: text(r, "local_data_path"),
+    platform,
+    // Cores that do not report it install the payload alone.
+    required_bytes: r.required_bytes === undefined ? payloadBytes : count(r, "required_bytes"),
   };
 }
 

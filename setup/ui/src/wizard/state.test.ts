@@ -145,11 +145,24 @@ describe("wizard state", () => {
   });
 
   it.each([
-    ["/opt/z", true],
-    ["   ", false],
-    ["", false],
-  ])("folder %j allows install: %s", (folder, allowed) => {
-    expect(canInstall(run([{ type: "folder", folder }]))).toBe(allowed);
+    ["linux", "/opt/z", true],
+    ["linux", "~", true],
+    ["linux", "~/Apps/Zelvorant", true],
+    ["linux", ' "~/Apps" ', true],
+    ["linux", "~bob/Apps", false],
+    ["linux", "Apps/Zelvorant", false],
+    ["linux", "./Zelvorant", false],
+    ["linux", "C:\\Apps", false],
+    ["linux", "   ", false],
+    ["linux", "", false],
+    ["windows", "C:\\Apps\\Zelvorant", true],
+    ["windows", "d:/Apps", true],
+    ["windows", "\\\\server\\share", true],
+    ["windows", "/opt/z", false],
+    ["windows", "%LOCALAPPDATA%\\Programs\\Zelvorant", false],
+  ] as const)("on %s, folder %j allows install: %s", (platform, folder, allowed) => {
+    const loaded = run([{ type: "contextLoaded", context: { ...context, platform } }]);
+    expect(canInstall(run([{ type: "folder", folder }], loaded))).toBe(allowed);
   });
 
   it.each([

@@ -2,6 +2,7 @@
  * The wizard's state and every change to it, in one reducer, so that the
  * screens only read it and dispatch actions.
  */
+import { isFullFolderPath } from "../i18n/platformTexts";
 import { DEFAULT_LANGUAGE, type Language } from "../i18n/texts";
 import {
   PLACEHOLDER_CONTEXT,
@@ -146,9 +147,12 @@ export function wizardReducer(state: WizardState, action: WizardAction): WizardS
   }
 }
 
-/** Install is offered only for a folder that is not blank. */
+/**
+ * Install is offered only for a folder that is not blank and is a full path on
+ * the installer's system (the installer refuses anything else before it writes).
+ */
 export function canInstall(state: WizardState): boolean {
-  return state.folder.trim() !== "";
+  return state.folder.trim() !== "" && isFullFolderPath(state.folder, state.context.platform);
 }
 
 /** While a run is working (and has not failed) the window cannot be closed. */

@@ -1,4 +1,5 @@
 /** The installer's records as its commands and events carry them. */
+import type { Platform } from "../i18n/platformTexts";
 
 export type Mode = "install" | "uninstall";
 
@@ -11,6 +12,10 @@ export interface InstallerContext {
   readonly payload_uncompressed_bytes: number;
   readonly has_local_data: boolean;
   readonly local_data_path: string;
+  /** The system the installer runs on ("windows" when the core does not say). */
+  readonly platform: Platform;
+  /** The bytes an install writes (the program and the uninstaller copy). */
+  readonly required_bytes: number;
 }
 
 /** What the wizard shows until the core answers, and keeps if it never does. */
@@ -23,6 +28,8 @@ export const PLACEHOLDER_CONTEXT: InstallerContext = {
   payload_uncompressed_bytes: 6_206_464,
   has_local_data: false,
   local_data_path: "%APPDATA%\\Zelvorant",
+  platform: "windows",
+  required_bytes: 6_206_464,
 };
 
 export interface ProgressEvent {

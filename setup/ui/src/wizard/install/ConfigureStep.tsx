@@ -1,5 +1,6 @@
 import { Folder, HardDrive } from "lucide-react";
 
+import { platformLabel, type Platform } from "../../i18n/platformTexts";
 import type { Texts } from "../../i18n/texts";
 import { diskSpaceText } from "../progress";
 import type { InstallChoice } from "../state";
@@ -8,7 +9,11 @@ interface ConfigureStepProps {
   readonly texts: Texts;
   readonly folder: string;
   readonly choices: Readonly<Record<InstallChoice, boolean>>;
-  readonly payloadBytes: number;
+  /** What the install writes, for the disk-space figure. */
+  readonly requiredBytes: number;
+  readonly platform: Platform;
+  /** Why the folder cannot be used, or null. */
+  readonly folderHint: string | null;
   readonly canInstall: boolean;
   readonly onFolder: (folder: string) => void;
   readonly onBrowse: () => void;
@@ -40,6 +45,8 @@ export function ConfigureStep(props: ConfigureStepProps) {
             spellCheck={false}
             autoComplete="off"
             value={props.folder}
+            aria-invalid={props.folderHint !== null}
+            aria-describedby={props.folderHint !== null ? "install-folder-hint" : undefined}
             onChange={(event) => {
               props.onFolder(event.target.value);
             }}
@@ -49,6 +56,11 @@ export function ConfigureStep(props: ConfigureStepProps) {
             {texts.config.browse}
           </button>
         </div>
+        {props.folderHint !== null && (
+          <p id="install-folder-hint" className="field-hint" role="alert">
+            {props.folderHint}
+          </p>
+        )}
         <div className="card options">
           {options.map(([choice, label]) => (
             <label className="checkbox" key={choice}>
@@ -67,9 +79,9 @@ export function ConfigureStep(props: ConfigureStepProps) {
           <HardDrive size={16} aria-hidden="true" />
           <span>{`${texts.config.diskSpace}:`}</span>
           <span className="mono" data-testid="disk-space">
-            {diskSpaceText(props.payloadBytes, texts.mbUnit)}
+            {diskSpaceText(props.requiredBytes, texts.mbUnit)}
           </span>
-          <span className="tag">Windows x64</span>
+          <span className="tag">{platformLabel(props.platform)}</span>
         </p>
       </div>
       <footer className="screen__footer">

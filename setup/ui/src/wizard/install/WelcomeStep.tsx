@@ -1,18 +1,20 @@
 import { ArrowRight, Code, Cpu, Shield, Sparkles } from "lucide-react";
 
+import { platformLabel, type Platform } from "../../i18n/platformTexts";
 import type { Texts } from "../../i18n/texts";
 import { Logo } from "../parts/Logo";
 
 interface WelcomeStepProps {
   readonly texts: Texts;
   readonly appVersion: string;
+  readonly platform: Platform;
   readonly upgrade: boolean;
   readonly onNext: () => void;
 }
 
 const FEATURE_ICONS = [Sparkles, Code, Cpu, Shield] as const;
 
-export function WelcomeStep({ texts, appVersion, upgrade, onNext }: WelcomeStepProps) {
+export function WelcomeStep({ texts, appVersion, platform, upgrade, onNext }: WelcomeStepProps) {
   return (
     <section className="screen">
       <div className="screen__body screen__body--centred">
@@ -36,7 +38,7 @@ export function WelcomeStep({ texts, appVersion, upgrade, onNext }: WelcomeStepP
         {upgrade && <p className="pill pill--accent">{texts.welcome.upgradeNote}</p>}
       </div>
       <footer className="screen__footer">
-        <span className="mono muted">{`v${appVersion} · Windows x64`}</span>
+        <span className="mono muted">{`v${appVersion} · ${platformLabel(platform)}`}</span>
         <button type="button" className="button button--primary" onClick={onNext}>
           {texts.welcome.cta}
           <ArrowRight size={16} aria-hidden="true" />
