@@ -71,7 +71,7 @@ function inWebKitGtk(url) {
         "--enable-write-console-messages-to-stdout=true",
         url,
       ],
-      { detached: true, stdio: ["ignore", "pipe", "inherit"] },
+      { detached: true, stdio: ["ignore", "pipe", "pipe"] },
     );
     const stop = () => {
       try {
@@ -85,7 +85,8 @@ function inWebKitGtk(url) {
       reject(new Error("no figures from WebKitGTK"));
     }, TIMEOUT_MS);
     let text = "";
-    child.stdout.on("data", (chunk) => {
+    // WebKitGTK writes console messages to its error stream.
+    const onData = (chunk) => {
       text += chunk;
       const at = text.indexOf(MARKER);
       const end = at === -1 ? -1 : text.indexOf("}}}", at);
@@ -94,7 +95,9 @@ function inWebKitGtk(url) {
       stop();
       // The console line may carry a "CONSOLE LOG" prefix; the figures are the JSON after the marker.
       resolve(JSON.parse(text.slice(at + MARKER.length, end + 3)));
-    });
+    };
+    child.stdout.on("data", onData);
+    child.stderr.on("data", onData);
   });
 }
 
