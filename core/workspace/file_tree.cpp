@@ -68,8 +68,9 @@ class TreeLister {
 
   // Lists an open folder at `level`; `raw_path` reaches it on disk, `path` and
   // `rel_prefix` are its texts in the reply.
+  // `cut` is set when the node limit left out every one of its entries.
   Json list(DirectoryReader& reader, const std::string& raw_path, const std::string& path,
-            const std::string& rel_prefix, int level) {
+            const std::string& rel_prefix, int level, bool& cut) {
     Json nodes = Json::array();
     std::vector<Entry> folders;
     std::vector<Entry> files;
@@ -93,25 +94,34 @@ class TreeLister {
     sort_group(files);
     nodes.get_ref<Json::array_t&>().reserve(folders.size() + files.size());
 
+    std::size_t listed_folders = 0;
     for (Entry& entry : folders) {
       if (added_ >= kTreeNodeLimit) break;
       ++added_;
+      ++listed_folders;
       std::string child_path = join(path, entry.name);
       std::string child_rel = rel_prefix + entry.name;
+      std::string child_raw = join(raw_path, entry.raw_name);
       Json children = Json::array();
+      bool children_cut = false;
       if (may_list(level + 1)) {
-        std::string child_raw = join(raw_path, entry.raw_name);
         if (auto child = enter(reader, entry, child_raw)) {
-          children = list(*child, child_raw, child_path, child_rel + "/", level + 1);
+          children = list(*child, child_raw, child_path, child_rel + "/", level + 1, children_cut);
           real_chain_.pop_back();
         }
+      } else {
+        // A limit keeps this folder closed; say so only when it holds something.
+        children_cut = holds_entries(reader, entry, child_raw);
       }
       nodes.push_back(make_node(std::move(entry.name), std::move(child_path), std::move(child_rel),
                                 true, 0, std::move(children)));
+      if (children_cut) nodes.back()["children_cut"] = true;
     }
+    std::size_t listed_files = 0;
     for (Entry& entry : files) {
       if (added_ >= kTreeNodeLimit) break;
       ++added_;
+      ++listed_files;
       auto target = reader.status(entry.raw_name);
       std::uintmax_t size = target ? target->size : 0;
       std::string file_path = join(path, entry.name);
@@ -119,10 +129,33 @@ class TreeLister {
       nodes.push_back(make_node(std::move(entry.name), std::move(file_path), std::move(file_rel),
                                 false, size, Json::array()));
     }
+    if (listed_folders < folders.size() || listed_files < files.size()) {
+      // The node limit left entries of this folder out: the last node shown says
+      // so, or the folder itself when none of its entries made it.
+      if (nodes.empty()) {
+        cut = true;
+      } else {
+        nodes.back()["siblings_cut"] = true;
+      }
+    }
     return nodes;
   }
 
  private:
+  // Whether a folder that a limit keeps closed holds any entry the listing
+  // would show. Folders the listing would not enter count as empty.
+  bool holds_entries(const DirectoryReader& parent, const Entry& entry,
+                     const std::string& raw_path) {
+    auto child = enter(parent, entry, raw_path);
+    if (!child) return false;
+    real_chain_.pop_back();
+    DirectoryEntry found;
+    while (child->next(found)) {
+      if (!is_ignored_name(found.name)) return true;
+    }
+    return false;
+  }
+
   // Opens the folder that listing `entry` enters and pushes its real path, or
   // refuses a link that leaves the tree or leads back to a folder being listed.
   std::unique_ptr<DirectoryReader> enter(const DirectoryReader& parent, const Entry& entry,
@@ -163,7 +196,8 @@ Result<Json> list_project_files(const std::string& root) {
   TreeLister lister(real.native());
   auto reader = DirectoryReader::open(root);
   if (!reader) return Json::array();  // A folder that cannot be read lists as empty.
-  return lister.list(*reader, root, root, "", 1);
+  bool cut = false;                   // The root always lists its first entry.
+  return lister.list(*reader, root, root, "", 1, cut);
 }
 
 }  // namespace zv

@@ -13,17 +13,29 @@ namespace fs = std::filesystem;
 namespace zv {
 namespace {
 
-// The file as text when it is a readable regular file of valid UTF-8.
-std::optional<std::string> read_text_file(const fs::path& path) {
+// A readable regular file's bytes, or nothing for anything else.
+std::optional<std::string> read_regular_file(const fs::path& path) {
   std::string bytes;
   if (!read_small_file(path.native(), std::numeric_limits<std::uintmax_t>::max(), bytes)) {
     return std::nullopt;
   }
-  if (!is_valid_utf8(bytes)) return std::nullopt;
   return bytes;
 }
 
+// Text is valid UTF-8 without NUL bytes; anything else is shown as binary,
+// as Git itself does.
+bool is_text(std::string_view bytes) {
+  return bytes.find('\0') == std::string_view::npos && is_valid_utf8(bytes);
+}
+
 }  // namespace
+
+std::string new_binary_file_diff(std::string_view file) {
+  std::string diff = "Binary files /dev/null and b/";
+  diff.append(file);
+  diff.append(" differ\n");
+  return diff;
+}
 
 std::string new_file_diff(std::string_view file, std::string_view text) {
   std::vector<std::string_view> lines = text_lines(text);
@@ -51,8 +63,9 @@ Result<Json> git_diff(const std::string& root, const std::optional<std::string>&
   if (!run.ok()) return make_error("Ошибка git diff: " + run.error().message);
   std::string text = to_valid_utf8(run->out.bytes);
   if (file.has_value() && is_blank(text)) {
-    if (auto content = read_text_file(fs::path(root) / *file))
-      text = new_file_diff(*file, *content);
+    if (auto content = read_regular_file(fs::path(root) / *file)) {
+      text = is_text(*content) ? new_file_diff(*file, *content) : new_binary_file_diff(*file);
+    }
   }
   if (is_blank(text)) text = kNoChangesText;
   return Json(std::move(text));

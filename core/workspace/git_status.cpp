@@ -69,6 +69,7 @@ Json empty_status() {
   status["files"] = Json::array();
   status["total_added"] = 0;
   status["total_deleted"] = 0;
+  status["total_files"] = 0;
   return status;
 }
 
@@ -108,6 +109,15 @@ std::vector<StatusEntry> parse_porcelain(std::string_view output, std::size_t li
   return entries;
 }
 
+std::size_t count_porcelain_entries(std::string_view output) {
+  std::size_t count = 0;
+  for_each_line(output, [&](std::string_view line) {
+    if (line.size() >= 4) ++count;
+    return true;
+  });
+  return count;
+}
+
 Result<Json> git_status(const std::string& root) {
   std::error_code ec;
   // Git itself refuses a folder with a NUL byte; the check must not look at a shorter path.
@@ -131,8 +141,8 @@ Result<Json> git_status(const std::string& root) {
   Json files = Json::array();
   std::uint64_t total_added = 0;
   std::uint64_t total_deleted = 0;
-  for (StatusEntry& entry :
-       parse_porcelain(to_valid_utf8(status_run->out.bytes), kStatusFileLimit)) {
+  std::string porcelain = to_valid_utf8(status_run->out.bytes);
+  for (StatusEntry& entry : parse_porcelain(porcelain, kStatusFileLimit)) {
     LineCounts line_counts;
     if (auto found = counts.find(entry.path); found != counts.end()) line_counts = found->second;
     if (entry.status == "??" && line_counts.added == 0) {
@@ -154,6 +164,7 @@ Result<Json> git_status(const std::string& root) {
   status["files"] = std::move(files);
   status["total_added"] = total_added;
   status["total_deleted"] = total_deleted;
+  status["total_files"] = count_porcelain_entries(porcelain);
   return status;
 }
 

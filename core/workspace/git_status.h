@@ -35,7 +35,12 @@ struct StatusEntry {
 // The entries of `git status --porcelain` output, at most `limit` of them.
 std::vector<StatusEntry> parse_porcelain(std::string_view output, std::size_t limit);
 
-// is_repo, branch, files (at most 120) and the totals over those files.
+// How many entries `git status --porcelain` output holds, with no limit: the
+// interface says how many files the capped list leaves out.
+std::size_t count_porcelain_entries(std::string_view output);
+
+// is_repo, branch, files (at most 120), the totals over those files, and
+// total_files: every changed file Git listed, also those beyond the 120.
 // Answers is_repo false for a missing folder, a folder outside a repository
 // or a repository whose HEAD cannot be resolved; fails only when the status
 // run cannot be started ("git status error: " and the system's text).

@@ -108,6 +108,44 @@ TEST_F(FileTreeTest, StopsAtTwoThousandAndOneNodesFillingTheFirstFoldersDepthFir
   EXPECT_EQ(tree[0]["children"].size(), 1000u);
   EXPECT_EQ(tree[1]["children"].size(), 999u);
   EXPECT_EQ(tree[1]["children"][998]["name"], "f1998");
+  // The cut is marked where it happened: after f1998 inside d1, and after d1 at the root.
+  EXPECT_EQ(tree[1]["children"][998]["siblings_cut"], true);
+  EXPECT_EQ(tree[1]["siblings_cut"], true);
+  EXPECT_FALSE(tree[0].contains("siblings_cut"));
+  EXPECT_FALSE(tree[0].contains("children_cut"));
+  EXPECT_FALSE(tree[0]["children"][999].contains("siblings_cut"));
+}
+
+TEST_F(FileTreeTest, MarksACutOnlyWhenTheNodeLimitLeavesSomethingOut) {
+  // One folder holding 1999 files plus a root file: 2001 nodes, nothing left out.
+  for (int file = 0; file < 1999; ++file) {
+    write_file(dir / "d" / ("f" + std::to_string(10000 + file)), "");
+  }
+  write_file(dir / "z-last.txt", "");
+  Json tree = list(dir.path().native());
+  EXPECT_EQ(count_nodes(tree), 2001u);
+  EXPECT_EQ(tree.dump().find("_cut"), std::string::npos);
+
+  // One entry more (2002): the root's last file is left out, and d says so.
+  write_file(dir / "zz-over.txt", "");
+  tree = list(dir.path().native());
+  EXPECT_EQ(count_nodes(tree), 2001u);
+  ASSERT_EQ(names(tree), (std::vector<std::string>{"d", "z-last.txt"}));
+  EXPECT_EQ(tree[1]["siblings_cut"], true);
+  EXPECT_FALSE(tree[0].contains("siblings_cut"));
+}
+
+TEST_F(FileTreeTest, AFolderClosedByALimitSaysWhetherItHoldsAnything) {
+  // The node limit reached on a folder: its entries are not listed, and it says so.
+  // a and its 1999 files take 2000 nodes; b is the 2001st.
+  for (int file = 0; file < 1999; ++file) {
+    write_file(dir / "a" / ("f" + std::to_string(10000 + file)), "");
+  }
+  write_file(dir / "b" / "inside.txt", "");
+  Json tree = list(dir.path().native());
+  ASSERT_EQ(names(tree), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(tree[1]["children"], Json::array());
+  EXPECT_EQ(tree[1]["children_cut"], true);
 }
 
 TEST_F(FileTreeTest, ListsEightLevels) {
@@ -123,6 +161,19 @@ TEST_F(FileTreeTest, ListsEightLevels) {
   EXPECT_EQ(node->at("name"), "l8");
   EXPECT_EQ(node->at("rel_path"), "l1/l2/l3/l4/l5/l6/l7/l8");
   EXPECT_EQ(node->at("children"), Json::array());
+  // Level 8 holds l9, which the depth limit hides.
+  EXPECT_EQ(node->at("children_cut"), true);
+}
+
+TEST_F(FileTreeTest, AFolderOnTheLastLevelWithNothingToShowIsNotMarked) {
+  fs::path folder = dir.path();
+  for (int level = 1; level <= 8; ++level) folder /= "l" + std::to_string(level);
+  fs::create_directories(folder);
+  fs::path ignored_only = dir / "m1/m2/m3/m4/m5/m6/m7/m8/node_modules/x.js";
+  write_file(ignored_only, "");
+  // A file on level 8 itself is listed: nothing is hidden there either.
+  write_file(dir / "n1/n2/n3/n4/n5/n6/n7/file.txt", "");
+  EXPECT_EQ(list(dir.path().native()).dump().find("_cut"), std::string::npos);
 }
 
 TEST_F(FileTreeTest, RefusesARootThatIsNotAFolder) {

@@ -77,9 +77,11 @@ TEST_F(GitDiffTest, SynthesisesADiffForAFileGitDoesNotKnow) {
             "--- /dev/null\n+++ b/notes/new file.txt\n@@ -0,0 +1,3 @@\n+one\n+two\n+three\n");
   // The whole folder does not include untracked files.
   EXPECT_EQ(diff_text(repo, nullptr), kNoChanges);
-  // Files that are not text, or not there, give the fixed text.
-  write_file(repo / "binary.dat", "\xFF\xFE\x00\x01");
-  EXPECT_EQ(diff_text(repo, "binary.dat"), kNoChanges);
+  // Files that are not text say so as Git does; files not there give the fixed text.
+  write_file(repo / "binary.dat", std::string("\xFF\xFE\x00\x01", 4));
+  write_file(repo / "nul.txt", std::string("a\0b\n", 4));
+  EXPECT_EQ(diff_text(repo, "binary.dat"), "Binary files /dev/null and b/binary.dat differ\n");
+  EXPECT_EQ(diff_text(repo, "nul.txt"), "Binary files /dev/null and b/nul.txt differ\n");
   EXPECT_EQ(diff_text(repo, "missing.txt"), kNoChanges);
   EXPECT_EQ(diff_text(repo, "notes"), kNoChanges);
 }

@@ -57,6 +57,7 @@ TEST(Porcelain, ReadsCodesAndPathsAsTheStatusListShowsThem) {
                                                               {"A", "dir/win.txt"},
                                                               {"D", "gone.txt"}}));
   EXPECT_EQ(parse_porcelain("?? a\n?? b\n?? c\n", 2).size(), 2u);
+  EXPECT_EQ(count_porcelain_entries("?? a\n?? b\n??\n\n M c\r\n"), 3u);
 }
 
 class GitStatusTest : public ::testing::Test {
@@ -84,11 +85,8 @@ TEST_F(GitStatusTest, AnswersNotARepositoryWithoutError) {
   fs::create_directories(dir / "plain");
   init_repo(repo);  // No commit: HEAD cannot be resolved.
   write_file(repo / "a.txt", "x\n");
-  const Json empty = {{"is_repo", false},
-                      {"branch", ""},
-                      {"files", Json::array()},
-                      {"total_added", 0},
-                      {"total_deleted", 0}};
+  const Json empty = {{"is_repo", false}, {"branch", ""},       {"files", Json::array()},
+                      {"total_added", 0}, {"total_deleted", 0}, {"total_files", 0}};
   for (const fs::path& root : {dir / "plain", dir / "missing", repo, fs::path("   ")}) {
     Json result = status(root);
     EXPECT_EQ(result, empty) << root;
@@ -156,17 +154,23 @@ TEST_F(GitStatusTest, ListsAtMost120FilesAndTotalsOnlyThose) {
   init_repo(repo);
   write_file(repo / "seed.txt", "seed\n");
   commit_all(repo);
-  for (int i = 0; i < 150; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "file%03d.txt", i);
-    write_file(repo / name, numbered_lines(2));
+  int written = 0;
+  // Each row adds files to the same repository: 120 exactly, then one over, then 151.
+  for (auto [changed, listed] : {std::pair{120, 120}, {121, 120}, {151, 120}}) {
+    for (; written < changed; ++written) {
+      char name[32];
+      std::snprintf(name, sizeof name, "file%03d.txt", written);
+      write_file(repo / name, numbered_lines(2));
+    }
+    Json result = status(repo);
+    ASSERT_EQ(result["files"].size(), static_cast<std::size_t>(listed)) << changed;
+    EXPECT_EQ(result["files"][0]["path"], "file000.txt");
+    EXPECT_EQ(result["files"][119]["path"], "file119.txt");
+    EXPECT_EQ(result["total_added"], 240) << changed;
+    EXPECT_EQ(result["total_deleted"], 0);
+    // The files left out of the list are still counted, so the view can say so.
+    EXPECT_EQ(result["total_files"], changed);
   }
-  Json result = status(repo);
-  ASSERT_EQ(result["files"].size(), 120u);
-  EXPECT_EQ(result["files"][0]["path"], "file000.txt");
-  EXPECT_EQ(result["files"][119]["path"], "file119.txt");
-  EXPECT_EQ(result["total_added"], 240);
-  EXPECT_EQ(result["total_deleted"], 0);
 }
 
 TEST_F(GitStatusTest, LeavesTheIndexToTheUsersOwnGitCommands) {

@@ -71,6 +71,10 @@ export interface FileNode {
   is_dir: boolean;
   size: number;
   children: FileNode[];
+  /** Set on a folder whose entries are not all in `children` (the tree's limits). */
+  children_cut?: boolean;
+  /** Set on the last node listed of a folder whose later entries the node limit left out. */
+  siblings_cut?: boolean;
 }
 
 export interface GitFileChange {
@@ -86,6 +90,8 @@ export interface GitStatus {
   files: GitFileChange[];
   total_added: number;
   total_deleted: number;
+  /** Every changed file Git listed, also those beyond the ones in `files`; absent means `files.length`. */
+  total_files?: number;
 }
 
 export interface TerminalResult {

@@ -1,21 +1,98 @@
-import { ExternalLink, GitCompare, RefreshCw, X } from "lucide-react";
-import { useEffect, useRef, useState, type ReactElement } from "react";
+import { observeElementRect, useVirtualizer, type Rect } from "@tanstack/react-virtual";
+import { ExternalLink, FileWarning, GitCompare, RefreshCw, X } from "lucide-react";
+import { useEffect, useMemo, useRef, useState, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { CHANGES_TEXT } from "./changesTexts";
-import { changedFilesCount, diffFailureText, diffRows, initialSelection } from "./diffLines";
+import {
+  cappedListNote,
+  changedFilesCount,
+  diffFailureText,
+  diffRowAt,
+  indexDiff,
+  initialSelection,
+  isDeletedStatus,
+} from "./diffLines";
 import { LineCounts } from "./LineCounts";
 import "./changes.css";
 
-/** The diff area: the rows of the text, coloured by their kind. */
-function DiffText({ text }: { text: string }): ReactElement {
+/** Height of one diff row in px; the stylesheet gives the rows the same line height. */
+export const DIFF_ROW_HEIGHT = 19;
+/** Rows drawn beyond each edge of the viewport, so that scrolling shows no gap. */
+const OVERSCAN_ROWS = 30;
+/** Inner margin of the rows: 14 px either side, in the width the rows scroll to. */
+const ROW_PADDING_PX = 28;
+/** The area's size until it is measured: one screenful of rows. */
+const UNMEASURED_RECT: Rect = { width: 1024, height: 40 * DIFF_ROW_HEIGHT };
+
+/**
+ * The area's size as the page lays it out; an area without a height yet (not
+ * laid out, or a document that does no layout) counts as one screenful, so
+ * the first rows are there from the start.
+ */
+const observeAreaRect: typeof observeElementRect = (instance, report) =>
+  observeElementRect(instance, (rect) => {
+    report(rect.height > 0 ? rect : UNMEASURED_RECT);
+  });
+
+/**
+ * The diff area: only the rows near the viewport are in the document, so a
+ * diff of any length opens and scrolls at once. The rows keep the width of the
+ * longest line so that the area scrolls sideways as one block.
+ */
+export function DiffText({ text }: { text: string }): ReactElement {
+  const diff = useMemo(() => indexDiff(text), [text]);
+  const scroller = useRef<HTMLDivElement>(null);
+  const rows = useVirtualizer({
+    count: diff.lineCount,
+    getScrollElement: () => scroller.current,
+    estimateSize: () => DIFF_ROW_HEIGHT,
+    overscan: OVERSCAN_ROWS,
+    initialRect: UNMEASURED_RECT,
+    observeElementRect: observeAreaRect,
+  });
   return (
-    <div className="zv-diff__lines" data-testid="changes-diff">
-      {diffRows(text).map((row, index) => (
-        <div key={index} className={`zv-diff__line zv-diff__line--${row.kind}`}>
-          {row.text}
+    <div className="zv-changes-dialog__pane">
+      {diff.binaryFiles > 0 && (
+        <p className="zv-diff__binary-note" data-testid="changes-binary">
+          <FileWarning size={13} aria-hidden="true" />
+          {CHANGES_TEXT.binaryNote}
+        </p>
+      )}
+      <div
+        className="zv-changes-dialog__diff"
+        ref={scroller}
+        // The area scrolls by keyboard too.
+        tabIndex={0}
+        role="region"
+        aria-label={CHANGES_TEXT.diffArea}
+      >
+        <div
+          className="zv-diff__lines"
+          data-testid="changes-diff"
+          data-lines={diff.lineCount}
+          style={{
+            height: rows.getTotalSize(),
+            width: `calc(${diff.widest}ch + ${ROW_PADDING_PX}px)`,
+          }}
+        >
+          {rows.getVirtualItems().map((item) => {
+            const row = diffRowAt(diff, item.index);
+            return (
+              <div
+                key={item.index}
+                className={`zv-diff__line zv-diff__line--${row.kind}`}
+                style={{ transform: `translateY(${item.start}px)` }}
+              >
+                {row.kind === "binary" && (
+                  <span className="zv-diff__binary-label">{CHANGES_TEXT.binaryLabel}</span>
+                )}
+                {row.text}
+              </div>
+            );
+          })}
         </div>
-      ))}
+      </div>
     </div>
   );
 }
@@ -27,6 +104,7 @@ function DiffText({ text }: { text: string }): ReactElement {
 export function ChangesDialog({ filePath }: { filePath: string | null }): ReactElement {
   const store = useAppStore();
   const files = useAppState((state) => state.gitStatus.files);
+  const totalFiles = useAppState((state) => state.gitStatus.total_files);
   const [selected, setSelected] = useState(() => initialSelection(filePath, files));
   const [loads, setLoads] = useState(0);
   const [diff, setDiff] = useState("");
@@ -58,6 +136,28 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
     setSelected(path);
   };
 
+  // Esc closes the dialog wherever the focus is; focus goes back where it was.
+  const dialog = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const before = document.activeElement;
+    dialog.current?.focus();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      event.preventDefault();
+      store.closeChanges();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => {
+      document.removeEventListener("keydown", onKey);
+      if (before instanceof HTMLElement && before.isConnected) before.focus();
+    };
+  }, [store]);
+
+  // A file gone from the working tree has nothing to open.
+  const selectedFile = files.find((file) => file.path === selected);
+  const canOpen = selected !== null && !(selectedFile && isDeletedStatus(selectedFile.status));
+  const capped = cappedListNote(files.length, totalFiles);
+
   const entryClass = (path: string | null) =>
     path === selected ? "zv-changes__entry zv-changes__entry--selected" : "zv-changes__entry";
 
@@ -70,6 +170,8 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
       }}
     >
       <div
+        ref={dialog}
+        tabIndex={-1}
         className="zv-changes-dialog"
         role="dialog"
         aria-modal="true"
@@ -82,10 +184,10 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
             {CHANGES_TEXT.title}
           </h2>
           <span className="zv-changes__mono zv-changes-dialog__count">
-            {changedFilesCount(files.length)}
+            {changedFilesCount(files.length, totalFiles)}
           </span>
           <span className="zv-changes-dialog__spacer" />
-          {selected !== null && (
+          {canOpen && (
             <button
               type="button"
               className="zv-changes-dialog__open"
@@ -147,14 +249,19 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
                 <LineCounts added={file.added} deleted={file.deleted} />
               </button>
             ))}
-          </nav>
-          <div className="zv-changes-dialog__diff">
-            {loading ? (
-              <p className="zv-changes-dialog__loading">{CHANGES_TEXT.loading}</p>
-            ) : (
-              <DiffText text={diff} />
+            {capped !== null && (
+              <p className="zv-changes__capped" data-testid="changes-capped">
+                {capped}
+              </p>
             )}
-          </div>
+          </nav>
+          {loading ? (
+            <div className="zv-changes-dialog__pane">
+              <p className="zv-changes-dialog__loading">{CHANGES_TEXT.loading}</p>
+            </div>
+          ) : (
+            <DiffText text={diff} />
+          )}
         </div>
       </div>
     </div>

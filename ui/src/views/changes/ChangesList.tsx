@@ -2,6 +2,7 @@ import type { ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { CHANGES_TEXT } from "./changesTexts";
+import { cappedListNote } from "./diffLines";
 import { LineCounts } from "./LineCounts";
 import "./changes.css";
 
@@ -24,6 +25,7 @@ export function ChangesList(): ReactElement {
       </p>
     );
   }
+  const capped = cappedListNote(git.files.length, git.total_files);
   return (
     <ul className="zv-changes__list" data-testid="changes-list">
       {git.files.map((file) => (
@@ -42,6 +44,11 @@ export function ChangesList(): ReactElement {
           </button>
         </li>
       ))}
+      {capped !== null && (
+        <li className="zv-changes__capped" data-testid="changes-capped">
+          {capped}
+        </li>
+      )}
     </ul>
   );
 }

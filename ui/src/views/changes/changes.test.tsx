@@ -320,6 +320,134 @@ describe("changes dialog", () => {
     stop();
   });
 
+  it("closes on Esc from anywhere inside and gives the focus back", async () => {
+    const { store, stop } = await openChangesViews({ git: THREE_FILES });
+    const row = screen.getAllByTestId("changes-row")[0] as HTMLElement;
+    row.focus();
+    await act(async () => {
+      fireEvent.click(row);
+      await settle();
+    });
+    expect(document.activeElement).toBe(screen.getByTestId("changes-dialog"));
+    fireEvent.keyDown(entries()[2] as HTMLElement, { key: "Enter" });
+    expect(store.getState().diffTarget).not.toBeNull();
+    fireEvent.keyDown(entries()[2] as HTMLElement, { key: "Escape" });
+    expect(store.getState().diffTarget).toBeNull();
+    expect(screen.queryByTestId("changes-dialog")).toBeNull();
+    expect(document.activeElement).toBe(row);
+    stop();
+  });
+
+  it("offers no file to open for a file gone from disk", async () => {
+    const { stop } = await openChangesViews({ git: THREE_FILES });
+    const openIn = () => screen.queryByText("Открыть в IDE");
+    for (const [index, offered] of [
+      [1, true], // src/main.ts, "M"
+      [2, false], // docs/old.md, "D"
+      [3, true], // assets/logo.png, "MM"
+    ] as const) {
+      await act(async () => {
+        if (!screen.queryByTestId("changes-dialog"))
+          screen.getAllByTestId("changes-row")[0]?.click();
+        await settle();
+      });
+      await act(async () => {
+        fireEvent.click(entries()[index] as HTMLElement);
+        await settle();
+      });
+      expect(openIn() !== null).toBe(offered);
+    }
+    stop();
+  });
+
+  it("says so for a binary file, in a note and on its line", async () => {
+    const { stop } = await openChangesViews({
+      git: THREE_FILES,
+      diff: (_root, filePath) =>
+        Promise.resolve(
+          filePath === "assets/logo.png"
+            ? "diff --git a/assets/logo.png b/assets/logo.png\nindex 1..2 100644\nBinary files a/assets/logo.png and b/assets/logo.png differ\n"
+            : MAIN_DIFF,
+        ),
+    });
+    await act(async () => {
+      fireEvent.click(screen.getAllByTestId("changes-row")[0] as HTMLElement);
+      await settle();
+    });
+    expect(screen.queryByTestId("changes-binary")).toBeNull();
+    await act(async () => {
+      fireEvent.click(entries()[3] as HTMLElement);
+      await settle();
+    });
+    expect(screen.getByTestId("changes-binary")).toHaveTextContent(
+      "Двоичные файлы не сравниваются построчно.",
+    );
+    const binaryRow = screen.getByTestId("changes-diff").querySelector(".zv-diff__line--binary");
+    expect(binaryRow).toHaveTextContent(
+      "Двоичный файлBinary files a/assets/logo.png and b/assets/logo.png differ",
+    );
+    stop();
+  });
+
+  it.each([
+    [120, 120, "(120 файлов)", null],
+    [120, 121, "(120 из 121 файлов)", "Показаны 120 из 121 изменённых файлов"],
+    [120, 151, "(120 из 151 файлов)", "Показаны 120 из 151 изменённых файлов"],
+  ])(
+    "with %i files listed out of %i the header reads %s and the lists note %j",
+    async (listed, total, header, note) => {
+      const files = Array.from({ length: listed }, (_, i) => ({
+        path: `file${String(i).padStart(3, "0")}.txt`,
+        status: "??",
+        added: 2,
+        deleted: 0,
+      }));
+      const { store, stop } = await openChangesViews({
+        git: { ...status(files), total_files: total },
+      });
+      const notes = () => screen.queryAllByTestId("changes-capped").map((n) => n.textContent);
+      expect(notes()).toEqual(note === null ? [] : [note]);
+      await act(async () => {
+        store.openChanges(null);
+        await settle();
+      });
+      expect(screen.getByTestId("changes-dialog")).toHaveTextContent(header);
+      expect(notes()).toEqual(note === null ? [] : [note, note]);
+      stop();
+    },
+  );
+
+  it("keeps only the rows near the viewport of a 200,000-line diff in the page", async () => {
+    const lines = ["diff --git a/big.txt b/big.txt", "@@ -1,200000 +1,200000 @@"];
+    for (let i = 0; i < 200_000; i++) lines.push(i % 2 === 0 ? `-old ${i}` : `+new ${i}`);
+    const { stop } = await openChangesViews({
+      git: status([{ path: "big.txt", status: "M", added: 100_000, deleted: 100_000 }]),
+      diff: () => Promise.resolve(lines.join("\n")),
+    });
+    await act(async () => {
+      fireEvent.click(screen.getAllByTestId("changes-row")[0] as HTMLElement);
+      await settle();
+    });
+    const area = screen.getByTestId("changes-diff");
+    expect(area.dataset["lines"]).toBe("200002");
+    expect(area.style.height).toBe(`${200_002 * 19}px`);
+    const shown = () => [...area.children].map((row) => row.textContent);
+    expect(shown().length).toBeLessThan(100);
+    expect(shown()[0]).toBe("diff --git a/big.txt b/big.txt");
+
+    // Scrolled to the end, the last rows are drawn and the first are gone.
+    const scroller = area.parentElement as HTMLElement;
+    await act(async () => {
+      scroller.scrollTop = 200_002 * 19 - 760;
+      fireEvent.scroll(scroller);
+      await settle();
+    });
+    expect(shown().length).toBeLessThan(100);
+    expect(shown()).toContain("+new 199999");
+    expect(shown()).not.toContain("diff --git a/big.txt b/big.txt");
+    stop();
+  });
+
   it("opens nothing without an active project", async () => {
     const { core, store, stop } = await openChangesViews({ noProject: true });
     act(() => {

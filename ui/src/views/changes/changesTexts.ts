@@ -10,4 +10,7 @@ export const CHANGES_TEXT = {
   refresh: "Обновить diff",
   close: "Закрыть",
   loading: "Загрузка изменений…",
+  binaryLabel: "Двоичный файл",
+  binaryNote: "Двоичные файлы не сравниваются построчно.",
+  diffArea: "Diff",
 } as const;

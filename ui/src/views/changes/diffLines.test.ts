@@ -1,11 +1,15 @@
 import { describe, expect, it } from "vitest";
 
 import {
+  cappedListNote,
   changedFilesCount,
   diffFailureText,
   diffLineKind,
+  diffRowAt,
   diffRows,
+  indexDiff,
   initialSelection,
+  isDeletedStatus,
 } from "./diffLines";
 
 describe("diff lines", () => {
@@ -24,6 +28,9 @@ describe("diff lines", () => {
     [" context line", "plain"],
     ["\\ No newline at end of file", "plain"],
     ["Нет несохранённых изменений относительно HEAD.", "plain"],
+    ["Binary files a/logo.png and b/logo.png differ", "binary"],
+    ["Binary files /dev/null and b/new file.bin differ", "binary"],
+    ["Binary files are not shown here", "plain"],
   ])("%j is coloured %s", (line, kind) => {
     expect(diffLineKind(line)).toBe(kind);
   });
@@ -36,6 +43,67 @@ describe("diff lines", () => {
       { text: "+b", kind: "added" },
       { text: " ", kind: "plain" },
     ]);
+  });
+
+  it.each([
+    ["", [""], 0],
+    ["one", ["one"], 3],
+    ["a\n", ["a", ""], 1],
+    ["\n\nlonger line\n", ["", "", "longer line", ""], 11],
+    ["x\r\n+y", ["x\r", "+y"], 2],
+  ])("indexes %j by line feed, the same lines as splitting it", (text, lines, widest) => {
+    const diff = indexDiff(text);
+    expect(diff.lineCount).toBe(lines.length);
+    expect(diff.widest).toBe(widest);
+    expect(Array.from({ length: diff.lineCount }, (_, i) => diffRowAt(diff, i).text)).toEqual(
+      lines.map((line) => (line === "" ? " " : line)),
+    );
+  });
+
+  it("indexes a 200,000-line diff with its longest line and its binary files", () => {
+    const lines = Array.from({ length: 200_000 }, (_, i) => `+line ${i}`);
+    lines[7] = "Binary files a/x.png and b/x.png differ";
+    lines[150_000] = `-${"w".repeat(5000)}`;
+    const diff = indexDiff(`${lines.join("\n")}\n`);
+    expect(diff.lineCount).toBe(200_001);
+    expect(diff.widest).toBe(5001);
+    expect(diff.binaryFiles).toBe(1);
+    expect(diffRowAt(diff, 199_999)).toEqual({ text: "+line 199999", kind: "added" });
+    expect(diffRowAt(diff, 150_000).kind).toBe("removed");
+    expect(diffRowAt(diff, 200_000)).toEqual({ text: " ", kind: "plain" });
+  });
+
+  it.each([
+    ["D", true],
+    ["AD", true],
+    ["MD", true],
+    ["RD", true],
+    ["DD", true],
+    ["M", false],
+    ["A", false],
+    ["??", false],
+    ["UD", false],
+    ["DU", false],
+    ["R", false],
+  ])("status %s is a file gone from disk: %s", (status, gone) => {
+    expect(isDeletedStatus(status)).toBe(gone);
+  });
+
+  it.each([
+    [120, undefined, null],
+    [120, 120, null],
+    [120, 121, "Показаны 120 из 121 изменённых файлов"],
+    [120, 151, "Показаны 120 из 151 изменённых файлов"],
+  ])("a list of %i out of %j changed files notes %j", (listed, total, note) => {
+    expect(cappedListNote(listed, total)).toBe(note);
+  });
+
+  it.each([
+    [120, 120, "(120 файлов)"],
+    [120, 121, "(120 из 121 файлов)"],
+    [120, 151, "(120 из 151 файлов)"],
+  ])("a header of %i out of %i reads %s", (count, total, text) => {
+    expect(changedFilesCount(count, total)).toBe(text);
   });
 
   it.each([

@@ -1,6 +1,7 @@
 import {
   ChevronDown,
   ChevronRight,
+  EyeOff,
   Folder,
   FolderOpen,
   FolderOpenDot,
@@ -8,7 +9,7 @@ import {
   RefreshCw,
   Search,
 } from "lucide-react";
-import { memo, useMemo, useState, type ReactElement } from "react";
+import { Fragment, memo, useMemo, useState, type ReactElement } from "react";
 
 import type { FileNode } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
@@ -26,6 +27,24 @@ interface TreeLevel {
   onOpen: (node: FileNode) => void;
 }
 
+/**
+ * The line standing where the tree's limits left entries out, at the depth of
+ * the entries it stands for.
+ */
+function CutHint({ depth }: { depth: number }): ReactElement {
+  return (
+    <p
+      className="zv-tree__cut"
+      style={{ paddingLeft: 22 + 12 * depth }}
+      title={IDE_TEXT.treeCut}
+      data-testid="tree-cut"
+    >
+      <EyeOff size={12} aria-hidden="true" />
+      <span className="zv-tree__name">{IDE_TEXT.treeCutShort}</span>
+    </p>
+  );
+}
+
 const TreeNodes = memo(function TreeNodes({
   nodes,
   depth,
@@ -39,22 +58,27 @@ const TreeNodes = memo(function TreeNodes({
   return (
     <>
       {nodes.map((node) => {
-        if (shown !== null && !shown.has(node.path)) return null;
+        if (shown !== null && !shown.has(node.path)) {
+          return node.siblings_cut ? <CutHint key={`${node.path}\0cut`} depth={depth} /> : null;
+        }
+        const after = node.siblings_cut ? <CutHint depth={depth} /> : null;
         if (!node.is_dir) {
           return (
-            <button
-              key={node.path}
-              type="button"
-              className={`zv-tree__row${node.path === activePath ? " zv-tree__row--active" : ""}`}
-              style={{ paddingLeft: 22 + 12 * depth }}
-              title={node.rel_path}
-              onClick={() => {
-                onOpen(node);
-              }}
-            >
-              <FileIcon name={node.name} />
-              <span className="zv-tree__name">{node.name}</span>
-            </button>
+            <Fragment key={node.path}>
+              <button
+                type="button"
+                className={`zv-tree__row${node.path === activePath ? " zv-tree__row--active" : ""}`}
+                style={{ paddingLeft: 22 + 12 * depth }}
+                title={node.rel_path}
+                onClick={() => {
+                  onOpen(node);
+                }}
+              >
+                <FileIcon name={node.name} />
+                <span className="zv-tree__name">{node.name}</span>
+              </button>
+              {after}
+            </Fragment>
           );
         }
         const open = shown !== null || expanded.has(node.path);
@@ -84,6 +108,8 @@ const TreeNodes = memo(function TreeNodes({
             {open && node.children.length > 0 && (
               <TreeNodes nodes={node.children} depth={depth + 1} level={level} />
             )}
+            {open && node.children_cut && <CutHint depth={depth + 1} />}
+            {after}
           </div>
         );
       })}

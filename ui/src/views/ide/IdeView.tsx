@@ -1,10 +1,13 @@
-import type { ReactElement, ReactNode } from "react";
+import { useRef, type ReactElement, type ReactNode } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { Editor } from "./Editor";
 import { EditorEmpty } from "./EditorEmpty";
 import { FileTree } from "./FileTree";
 import { IdeChatPanel } from "./IdeChatPanel";
+import { IDE_TEXT } from "./ideTexts";
+import { CHAT_WIDTH } from "./layoutSizes";
+import { ResizeHandle, useRememberedSize } from "./ResizeHandle";
 import { TabBar } from "./TabBar";
 import "./ide.css";
 
@@ -32,23 +35,46 @@ export interface IdeViewProps {
   bottomPanel?: ReactNode;
 }
 
+/** The narrowest the editor column gets while the chat column is dragged wider, in px. */
+const MIDDLE_MIN_WIDTH = 280;
+
 /**
  * The workspace in its IDE mode: the file column (Ctrl+B), the tabs and the
- * editor above the bottom panel, and the chat column on the right.
+ * editor above the bottom panel, and the chat column on the right, whose
+ * width is dragged on its left edge and remembered.
  */
 export function IdeView({ bottomPanel }: IdeViewProps): ReactElement {
   const sidebarOpen = useAppState((state) => state.sidebarOpen);
+  const chat = useRememberedSize(CHAT_WIDTH);
+  const middle = useRef<HTMLElement>(null);
+  // The chat column may take what the editor column has beyond its minimum.
+  const chatRoom = () => {
+    const spare = (middle.current?.getBoundingClientRect().width ?? 0) - MIDDLE_MIN_WIDTH;
+    return chat.size + Math.max(0, spare);
+  };
   return (
     <div className="zv-ide" data-testid="ide-view">
       {sidebarOpen && <FileTree />}
-      <section className="zv-ide__middle">
+      <section className="zv-ide__middle" ref={middle}>
         <TabBar />
         <div className="zv-ide__editor">
           <EditorArea />
         </div>
         {bottomPanel}
       </section>
-      <IdeChatPanel />
+      <div className="zv-ide__chat" style={{ width: chat.size }} data-testid="ide-chat-column">
+        <ResizeHandle
+          rule={CHAT_WIDTH}
+          value={chat.size}
+          grows="left"
+          label={IDE_TEXT.resizeChat}
+          room={chatRoom}
+          onResize={chat.setSize}
+          onCommit={chat.commit}
+          testId="chat-resize"
+        />
+        <IdeChatPanel />
+      </div>
     </div>
   );
 }

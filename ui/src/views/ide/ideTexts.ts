@@ -19,6 +19,11 @@ export const IDE_TEXT = {
     "Подсветка для TypeScript, JavaScript, Rust, Python, CSS, JSON, TOML, YAML и Markdown.",
   saveHint: "Сохранение по",
   saveKey: "Ctrl+S",
+  resizeChat: "Ширина чата: перетащите, двойной щелчок — исходная",
+  resizeBottom: "Высота панели: перетащите, двойной щелчок — исходная",
+  treeCut:
+    "Здесь показаны не все файлы: дерево ограничено 2001 записью и 8 уровнями. Найдите остальные через Ctrl+P.",
+  treeCutShort: "Часть файлов скрыта — поиск по Ctrl+P",
 } as const;
 
 /** Bar widths of the tree's loading placeholder, in per cent, and which rows sit further in. */
