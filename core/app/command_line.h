@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,13 @@ struct StudioOptions {
   bool serve = false;
   // The loopback port; 0 lets the system pick a free one.
   int port = 0;
+  // The gateway address to use from now on (kept as the gateway_url
+  // preference); checked at start, see gateway_address.h.
+  std::optional<std::string> gateway_url;
 };
 
-// Reads "--serve" and "--port N" / "--port=N" (1 to 65535).
+// Reads "--serve", "--port N" / "--port=N" (1 to 65535) and "--gateway URL" /
+// "--gateway=URL" (the address is checked later, with the environment).
 Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace zv
