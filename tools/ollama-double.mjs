@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Development double of a local Ollama server: the installed list, pulls with
+// Development double of a local Ollama server: the installed list, deletion, pulls with
 // newline-delimited JSON progress, and the OpenAI-style streamed chat. Every
 // route can be overridden by a scripted answer (see doubles/script.mjs).
 
@@ -245,6 +245,23 @@ export function ollamaRoutes(state) {
         return;
       }
       await pull(state, res, name, input.stream !== false);
+      return;
+    }
+    if (key === "DELETE /api/delete") {
+      const input = parseJson(body.toString("utf8"));
+      const name = isRecord(input) ? (input.model ?? input.name) : undefined;
+      if (typeof name !== "string" || !TAG_PATTERN.test(name.trim())) {
+        sendJson(res, 400, { error: "invalid model name" });
+        return;
+      }
+      const tag = canonicalTag(name);
+      if (!state.find(tag)) {
+        sendJson(res, 404, { error: `model '${name}' not found` });
+        return;
+      }
+      state.installed = state.installed.filter((m) => !(isRecord(m) && m.name === tag));
+      res.writeHead(200);
+      res.end();
       return;
     }
     if (key === "POST /v1/chat/completions") {

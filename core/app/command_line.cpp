@@ -30,6 +30,11 @@ Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& 
       ZV_TRY(options.port, parse_port(arguments[++i]));
     } else if (argument.starts_with("--port=")) {
       ZV_TRY(options.port, parse_port(argument.substr(7)));
+    } else if (argument == "--gateway") {
+      if (i + 1 == arguments.size()) return make_error("--gateway needs an address");
+      options.gateway_url = arguments[++i];
+    } else if (argument.starts_with("--gateway=")) {
+      options.gateway_url = argument.substr(10);
     }
   }
   return options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,14 @@ struct StudioOptions {
   // Ask the studio already serving for this data folder for a fresh
   // single-use address, print it and end.
   bool new_address = false;
+  // The gateway address to use from now on (kept as the gateway_url
+  // preference); checked at start, see gateway_address.h.
+  std::optional<std::string> gateway_url;
 };
 
-// Reads "--serve", "--new-address" and "--port N" / "--port=N" (1 to 65535).
+// Reads "--serve", "--new-address", "--port N" / "--port=N" (1 to 65535) and
+// "--gateway URL" / "--gateway=URL" (the address is checked later, with the
+// environment).
 Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace zv

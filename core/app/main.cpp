@@ -14,6 +14,7 @@
 #include "core/app/data_folder.h"
 #include "core/app/dispatcher.h"
 #include "core/app/environment.h"
+#include "core/app/gateway_address.h"
 #include "core/app/log.h"
 #include "core/app/startup.h"
 #include "core/app/studio_commands.h"
@@ -135,8 +136,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->new_address) return print_new_address();
+  auto gateway_url = zv::gateway_url_at_start(options->gateway_url, zv::process_environment());
+  if (!gateway_url.ok()) {
+    std::fprintf(stderr, "%s\n", gateway_url.error().message.c_str());
+    return 2;
+  }
   auto store = zv::open_studio_store(zv::process_environment());
   if (!store.ok()) die(zv::store_fatal_text(store.error()));
+  if (*gateway_url) {
+    // The interface reads the address from this preference at boot.
+    zv::Status saved = (*store)->set_kv("gateway_url", **gateway_url);
+    if (!saved.ok()) die("failed to save the gateway address: " + saved.error().message);
+  }
   zv::BrowserAuthStore auth_store;
   if (zv::is_usable_env_value(zv::process_environment()("ZELVORANT_EXIT_AFTER_STARTUP"))) {
     // Test hook: start-up without any window or server.

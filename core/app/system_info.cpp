@@ -42,6 +42,19 @@ std::string first_set(const EnvironmentLookup& env, const char* primary, const c
   return fallback;
 }
 
+// The locale that messages are shown in, by the POSIX order of precedence:
+// the first non-empty of LC_ALL, LC_MESSAGES and LANG ("de_DE.UTF-8"); empty
+// when none is set. The interface picks its first language from it.
+std::string message_locale(const EnvironmentLookup& env) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (std::optional<std::string> value = env(name);
+        value && !value->empty() && is_valid_utf8(*value)) {
+      return *value;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 SystemInfoSources process_system_info_sources() {
@@ -68,6 +81,7 @@ Json get_system_info(const SystemInfoSources& sources) {
   info["username"] = first_set(env, "USERNAME", "USER", "User");
   info["hostname"] = first_set(env, "COMPUTERNAME", "HOSTNAME", host_fallback.c_str());
   info["home_dir"] = first_set(env, "USERPROFILE", "HOME", "");
+  info["locale"] = message_locale(env);
   return info;
 }
 

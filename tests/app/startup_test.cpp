@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/store/local_store.h"
+#include "core/store/secret_protector.h"
 #include "tests/support/temp_dir.h"
 
 namespace zv {
@@ -20,9 +22,11 @@ struct Outcome {
 };
 
 // Runs the studio with a clean environment plus `vars`, capturing its output.
-Outcome run_studio(const std::string& vars, const std::filesystem::path& cwd) {
+Outcome run_studio(const std::string& vars, const std::filesystem::path& cwd,
+                   const std::string& arguments = "") {
   std::string command = "cd '" + cwd.string() + "' && env -i PATH=/usr/bin:/bin " + vars +
-                        " ZELVORANT_EXIT_AFTER_STARTUP=1 '" ZV_STUDIO_BINARY "' 2>&1";
+                        " ZELVORANT_EXIT_AFTER_STARTUP=1 '" ZV_STUDIO_BINARY "' " + arguments +
+                        " 2>&1";
   Outcome outcome;
   FILE* pipe = ::popen(command.c_str(), "r");
   std::array<char, 4096> buffer{};
@@ -78,6 +82,43 @@ TEST(Startup, ABlankAppDataFallsBackToTheUserProfile) {
   auto outcome = run_studio("APPDATA='   ' USERPROFILE='" + dir.path().string() + "'", dir.path());
   EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "AppData/Roaming/Zelvorant/zelvorant-studio.db"));
+}
+
+std::optional<std::string> stored_gateway(const std::filesystem::path& db) {
+  // No secret is read here, so the protector never gets a key.
+  auto protector = std::make_shared<AesGcmSecretProtector>([] { return SecretKeys{}; });
+  auto store = LocalStore::open(db, protector);
+  EXPECT_TRUE(store.ok());
+  auto value = (*store)->get_kv("gateway_url");
+  EXPECT_TRUE(value.ok());
+  return *value;
+}
+
+TEST(Startup, TheGatewayAddressComesFromTheOptionOrTheEnvironment) {
+  testing::TempDir dir;
+  const auto db = dir / "zelvorant-studio.db";
+  auto from_env = run_studio("ZELVORANT_GATEWAY_URL=http://127.0.0.1:9101", dir.path());
+  EXPECT_EQ(from_env.exit_code, 0) << from_env.output;
+  EXPECT_EQ(stored_gateway(db), "http://127.0.0.1:9101");
+
+  auto from_option = run_studio("ZELVORANT_GATEWAY_URL=http://127.0.0.1:9101", dir.path(),
+                                "--gateway http://127.0.0.1:9202");
+  EXPECT_EQ(from_option.exit_code, 0) << from_option.output;
+  EXPECT_EQ(stored_gateway(db), "http://127.0.0.1:9202");
+
+  // Without either, the stored address stays.
+  EXPECT_EQ(run_studio("", dir.path()).exit_code, 0);
+  EXPECT_EQ(stored_gateway(db), "http://127.0.0.1:9202");
+}
+
+TEST(Startup, ABadGatewayAddressEndsTheProcessBeforeAnythingIsWritten) {
+  testing::TempDir dir;
+  auto outcome = run_studio("", dir.path(), "--gateway gw.example.org");
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.output,
+            "--gateway needs an http:// or https:// address with a host, not "
+            "\"gw.example.org\"\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "zelvorant-studio.db"));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(SystemInfo, MembersInOrderWithPlatformValues) {
       sources({{"USERNAME", "ann"}, {"COMPUTERNAME", "PC"}, {"USERPROFILE", "/home/ann"}}));
   EXPECT_EQ(
       info.dump(),
-      R"({"os":"linux","arch":"x86_64","username":"ann","hostname":"PC","home_dir":"/home/ann"})");
+      R"({"os":"linux","arch":"x86_64","username":"ann","hostname":"PC","home_dir":"/home/ann","locale":""})");
 }
 
 TEST(SystemInfo, FallbacksAndEmptyValues) {
@@ -57,6 +57,19 @@ TEST(SystemInfo, FallbacksAndEmptyValues) {
     EXPECT_EQ(info["username"], c.username) << c.what;
     EXPECT_EQ(info["hostname"], c.hostname) << c.what;
     EXPECT_EQ(info["home_dir"], c.home_dir) << c.what;
+  }
+}
+
+TEST(SystemInfo, LocaleFollowsThePosixOrder) {
+  const std::pair<std::map<std::string, std::string>, const char*> cases[] = {
+      {{}, ""},
+      {{{"LANG", "de_DE.UTF-8"}}, "de_DE.UTF-8"},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}}, "es_ES.UTF-8"},
+      {{{"LANG", "de_DE"}, {"LC_MESSAGES", "es_ES"}, {"LC_ALL", "zh_CN.UTF-8"}}, "zh_CN.UTF-8"},
+      {{{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, "en_US.UTF-8"},  // Empty means unset.
+  };
+  for (const auto& [vars, locale] : cases) {
+    EXPECT_EQ(get_system_info(sources(vars))["locale"], locale);
   }
 }
 

@@ -107,6 +107,8 @@ export interface SystemInfo {
   username: string;
   hostname: string;
   home_dir: string;
+  /** The system's message locale ("de_DE.UTF-8"); empty when none is set. */
+  locale?: string;
 }
 
 export type BrowserAuthMode = "login" | "register";

@@ -6,8 +6,16 @@ export {
   LOCALES,
   LOCALE_STORAGE_KEY,
   isLocale,
+  localeOfSystem,
   readStoredLocale,
   type Locale,
 } from "./locales";
-export { LocaleState, getLocale, localeState, setLocale, translate } from "./localeState";
+export {
+  LocaleState,
+  adoptSystemLocale,
+  getLocale,
+  localeState,
+  setLocale,
+  translate,
+} from "./localeState";
 export { LOCALE_TABLE, translateIn, type TextKey } from "./translate";

@@ -1,4 +1,10 @@
-import { LOCALE_STORAGE_KEY, readStoredLocale, type Locale } from "./locales";
+import {
+  LOCALE_STORAGE_KEY,
+  localeOfSystem,
+  readStoredLocale,
+  storedLocaleChoice,
+  type Locale,
+} from "./locales";
 import { translateIn, type TextKey } from "./translate";
 
 type Listener = () => void;
@@ -27,15 +33,29 @@ export class LocaleState {
   /** Makes a language current, marks the page with it and remembers it; the same one again does nothing. */
   readonly set = (locale: Locale): void => {
     if (locale === this.current) return;
-    this.current = locale;
-    document.documentElement.lang = locale;
+    this.apply(locale);
     try {
       globalThis.localStorage.setItem(LOCALE_STORAGE_KEY, locale);
     } catch {
       // The choice still applies for this run.
     }
-    for (const listener of [...this.listeners]) listener();
   };
+
+  /**
+   * Follows the system's language until the user picks one: applied for this
+   * run only, so a later change of the system locale is followed too.
+   */
+  readonly adoptSystemLocale = (systemLocale: string | undefined): void => {
+    if (storedLocaleChoice() !== null) return;
+    const locale = localeOfSystem(systemLocale);
+    if (locale && locale !== this.current) this.apply(locale);
+  };
+
+  private apply(locale: Locale): void {
+    this.current = locale;
+    document.documentElement.lang = locale;
+    for (const listener of [...this.listeners]) listener();
+  }
 }
 
 /** The language of this run, read once from the browser storage when the interface loads. */
@@ -52,4 +72,9 @@ export function getLocale(): Locale {
 
 export function setLocale(locale: Locale): void {
   localeState.set(locale);
+}
+
+/** At boot: the system's language, unless the user chose one before. */
+export function adoptSystemLocale(systemLocale: string | undefined): void {
+  localeState.adoptSystemLocale(systemLocale);
 }

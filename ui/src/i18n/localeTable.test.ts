@@ -14,11 +14,13 @@ const KEY_GROUPS: Record<string, number> = {
 };
 
 describe("locale table", () => {
-  it("has the 116 keys in every language, none empty", () => {
+  it("has the 116 described keys, and every language every key, none empty", () => {
     const reference = Object.keys(LOCALE_TABLE.ru).sort();
-    expect(reference).toHaveLength(116);
+    // Texts added since live in groups of their own, so the described ones stay countable.
+    const described = reference.filter((key) => (key.split(".")[0] ?? "") in KEY_GROUPS);
+    expect(described).toHaveLength(116);
     const perGroup: Record<string, number> = {};
-    for (const key of reference) {
+    for (const key of described) {
       const group = key.split(".")[0] ?? "";
       perGroup[group] = (perGroup[group] ?? 0) + 1;
     }

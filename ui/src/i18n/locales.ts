@@ -19,12 +19,33 @@ export function isLocale(value: unknown): value is Locale {
   return LOCALES.some((entry) => entry.code === value);
 }
 
-/** The stored language; Russian for no value, an unknown value or a storage error. */
-export function readStoredLocale(): Locale {
+/** The language the user chose earlier, if any (none on a storage error). */
+export function storedLocaleChoice(): Locale | null {
   try {
     const stored = globalThis.localStorage.getItem(LOCALE_STORAGE_KEY);
-    return isLocale(stored) ? stored : DEFAULT_LOCALE;
+    return isLocale(stored) ? stored : null;
   } catch {
-    return DEFAULT_LOCALE;
+    return null;
   }
+}
+
+/** The stored language; Russian for no value, an unknown value or a storage error. */
+export function readStoredLocale(): Locale {
+  return storedLocaleChoice() ?? DEFAULT_LOCALE;
+}
+
+/**
+ * The interface language named by a system locale (POSIX "de_DE.UTF-8",
+ * or a browser's "de-DE"); null when it is none of the five.
+ *
+ * @example localeOfSystem("zh_CN.UTF-8") // "zh"
+ * @example localeOfSystem("C") // null
+ */
+export function localeOfSystem(value: string | undefined): Locale | null {
+  const language =
+    (value ?? "")
+      .trim()
+      .split(/[_.@-]/)[0]
+      ?.toLowerCase() ?? "";
+  return isLocale(language) ? language : null;
 }

@@ -3,7 +3,13 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startOllamaDouble, type OllamaDouble } from "../../../tools/ollama-double.mjs";
 import type { ScriptedAnswer } from "../../../tools/doubles/script.mjs";
 import { CLOSED_PORT_URL, deltaLine, splitAtBytes } from "../gateway/testChunks";
-import { listOllamaModels, OllamaError, pullOllamaModel, streamOllamaChat } from "./ollamaClient";
+import {
+  deleteOllamaModel,
+  listOllamaModels,
+  OllamaError,
+  pullOllamaModel,
+  streamOllamaChat,
+} from "./ollamaClient";
 import { DEFAULT_OLLAMA_URL, normalizeOllamaUrl } from "./ollamaUrl";
 import type { PullProgress } from "./ollamaTypes";
 
@@ -344,5 +350,36 @@ describe("streamOllamaChat", () => {
       controller.abort();
     }, 50);
     await expect(pending).rejects.toMatchObject({ name: "AbortError" });
+  });
+});
+
+describe("deleteOllamaModel", () => {
+  it("removes an installed model, which then leaves the installed list", async () => {
+    ollama.control({ installed: ["qwen3:4b", "llama3.2:3b"] });
+    await deleteOllamaModel(ollama.url, "qwen3:4b");
+    expect((await listOllamaModels(ollama.url)).tags).toEqual(["llama3.2:3b"]);
+    // The same name a second time is gone: a clear "not found".
+    const again = await deleteOllamaModel(ollama.url, "qwen3:4b").catch((error: unknown) => error);
+    expect(again).toBeInstanceOf(OllamaError);
+    expect(again).toMatchObject({
+      code: "model_not_found",
+      status: 404,
+      message: "Модель qwen3:4b не найдена в Ollama",
+    });
+  });
+
+  it("fails as offline when nothing answers, and with the runtime's text otherwise", async () => {
+    const offline = await deleteOllamaModel(CLOSED_PORT_URL, "qwen3:4b").catch(
+      (error: unknown) => error,
+    );
+    expect(offline).toMatchObject({ code: "offline" });
+    script({
+      method: "DELETE",
+      path: "/api/delete",
+      status: 500,
+      body: JSON.stringify({ error: "disk is busy" }),
+    });
+    const failed = await deleteOllamaModel(ollama.url, "qwen3:4b").catch((error: unknown) => error);
+    expect(failed).toMatchObject({ code: "http_error", status: 500, message: "disk is busy" });
   });
 });

@@ -296,3 +296,38 @@ export async function streamOllamaChat(
     fail("Поток ответа Ollama прервался", "stream_error"),
   );
 }
+
+/**
+ * Removes an installed model from the runtime. Fails with an {@link OllamaError}
+ * whose message is the text for the user: offline, not found (404), or the
+ * runtime's own error text.
+ */
+export async function deleteOllamaModel(address: string, tag: string): Promise<void> {
+  const baseUrl = normalizeOllamaUrl(address);
+  const fail = (message: string, code: OllamaErrorCode, status?: number) =>
+    new OllamaError(message, { code, status, ollamaTag: tag, baseUrl });
+  const response = await send(
+    `${baseUrl}/api/delete`,
+    {
+      method: "DELETE",
+      headers: { "Content-Type": "application/json" },
+      // "model" is the current member's name; older runtimes read "name".
+      body: JSON.stringify({ model: tag, name: tag }),
+    },
+    () =>
+      fail(
+        `Не удалось подключиться к Ollama (${baseUrl}). Убедитесь, что Ollama запущен.`,
+        "offline",
+      ),
+  );
+  if (response.ok) {
+    response.body?.cancel().catch(() => undefined);
+    return;
+  }
+  if (response.status === 404) {
+    response.body?.cancel().catch(() => undefined);
+    throw fail(`Модель ${tag} не найдена в Ollama`, "model_not_found", 404);
+  }
+  const detail = (await chatFailureText(response)).trim();
+  throw fail(detail || `Ошибка Ollama (HTTP ${response.status})`, "http_error", response.status);
+}

@@ -25,7 +25,8 @@ function MainArea() {
 function ShellFrame() {
   const store = useAppStore();
   const booting = useAppState((state) => state.booting);
-  const authenticated = useAppState((state) => state.authenticated);
+  // Signed in, or working locally without an account.
+  const shellOpen = useAppState((state) => state.authenticated || state.localMode);
   const authDialogOpen = useAppState((state) => state.authDialogOpen);
   const gatewayUrl = useAppState((state) => state.gatewayUrl);
   const gatewayOnline = useAppState((state) => state.gatewayOnline);
@@ -33,7 +34,7 @@ function ShellFrame() {
   useShortcuts(store);
   return (
     <div className="zv-shell" data-testid="shell">
-      {authenticated && (
+      {shellOpen && (
         <>
           <TitleBar />
           <main className="zv-main">
@@ -60,16 +61,19 @@ function ShellFrame() {
   );
 }
 
-/** What fills the window: the sign-in screen for nobody signed in after boot, else the shell. */
+/**
+ * What fills the window: the sign-in screen after boot for nobody signed in
+ * (unless the user chose to work locally), else the shell.
+ */
 export function Shell() {
   const store = useAppStore();
   const booting = useAppState((state) => state.booting);
-  const authenticated = useAppState((state) => state.authenticated);
+  const shellOpen = useAppState((state) => state.authenticated || state.localMode);
   const gatewayUrl = useAppState((state) => state.gatewayUrl);
   const gatewayOnline = useAppState((state) => state.gatewayOnline);
   const systemInfo = useAppState((state) => state.systemInfo);
   const theme = useAppState((state) => state.theme);
-  if (!booting && !authenticated) {
+  if (!booting && !shellOpen) {
     return (
       <>
         <SignInScreen
@@ -79,6 +83,7 @@ export function Shell() {
           theme={theme}
           onToggleTheme={store.toggleTheme}
           completeSignIn={store.completeSignIn}
+          continueWithoutAccount={store.continueWithoutAccount}
         />
         <Notice />
       </>

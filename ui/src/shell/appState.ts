@@ -63,6 +63,13 @@ export interface AppState {
   baseModels: ModelDescriptor[];
   account: AccountInfo | null;
   authenticated: boolean;
+  /**
+   * The account shown is the one remembered from the last time the gateway
+   * answered, not a current one (the gateway is out of reach).
+   */
+  accountStale: boolean;
+  /** The user chose to work without an account: local models only, until a sign-in. */
+  localMode: boolean;
   systemInfo: SystemInfo | null;
   ollamaUrl: string;
   ollamaOnline: boolean;
@@ -107,6 +114,8 @@ export function initialAppState(): AppState {
     baseModels: [...BUILTIN_MODELS],
     account: null,
     authenticated: false,
+    accountStale: false,
+    localMode: false,
     systemInfo: null,
     ollamaUrl: readOllamaUrl(),
     ollamaOnline: false,

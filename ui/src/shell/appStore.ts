@@ -1,3 +1,4 @@
+import { normalizeGatewayUrl } from "../gateway/gatewayUrl";
 import type { Theme } from "../theme/theme";
 import {
   initialAppState,
@@ -160,6 +161,17 @@ export class AppStore {
       token === undefined ? this.state.token : token,
     );
 
+  /**
+   * Uses another gateway address from now on: kept as the `gateway_url`
+   * preference (an empty address goes back to the default) and asked at once.
+   */
+  setGatewayUrl = (address: string): void => {
+    const url = normalizeGatewayUrl(address);
+    this.set({ gatewayUrl: url });
+    writePreference("gateway_url", address.trim() === "" ? "" : url);
+    void this.refreshGatewayState(url);
+  };
+
   showNotice = (text: string): void => {
     this.notices.show(text);
   };
@@ -211,6 +223,11 @@ export class AppStore {
 
   completeSignOut = (): void => {
     this.gateway.completeSignOut();
+  };
+
+  /** "Продолжить без входа": the shell with local models only, remembered until a sign-in. */
+  continueWithoutAccount = (): void => {
+    this.gateway.continueWithoutAccount();
   };
 
   refreshOllamaState = (address?: string): Promise<{ online: boolean; count: number }> =>

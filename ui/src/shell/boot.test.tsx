@@ -3,9 +3,11 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 
 import { startGatewayDouble, type GatewayDouble } from "../../../tools/gateway-double.mjs";
 import { removeTestBridge } from "../bridge/testBridge";
-import { signInWithPassword } from "../gateway/accountApi";
+import { fetchAccount, signInWithPassword } from "../gateway/accountApi";
+import { cloudUnavailableReason } from "../models/cloudAvailability";
 import { App } from "../App";
 import { AppStore, BOOT_MINIMUM_MS, GATEWAY_REFRESH_MS } from "./appStore";
+import { accountFromCache } from "./store/gateway";
 import {
   installTestCore,
   pointOllamaNowhere,
@@ -79,27 +81,97 @@ describe("boot", () => {
     expect(screen.queryByTestId("titlebar")).toBeNull();
   });
 
-  it("with the gateway down at boot shows the sign-in screen until the 30-second refresh finds it back", async () => {
+  it("with the gateway down at boot opens the shell with the remembered account until the 30-second refresh finds it back", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     const token = await validToken();
-    const core = installTestCore({ kv: { gateway_url: gateway.url, auth_token: token } });
+    const remembered = {
+      ...(await fetchAccount(gateway.url, token)).account,
+      plan: "Старый тариф",
+    };
+    const core = installTestCore({
+      kv: {
+        gateway_url: gateway.url,
+        auth_token: token,
+        cached_account: JSON.stringify(remembered),
+      },
+    });
     gateway.control({ answers: [{ path: "/health", status: 503, body: "down" }] });
     const store = new AppStore();
     render(<App store={store} />);
     const state = await act(() => booted(store));
-    expect(state).toMatchObject({ gatewayOnline: false, authenticated: false, token });
+    expect(state).toMatchObject({
+      gatewayOnline: false,
+      authenticated: true,
+      accountStale: true,
+      token,
+    });
+    expect(state.account?.plan).toBe("Старый тариф");
+    expect(cloudUnavailableReason(state)).toBe("models.cloudOffline");
     await act(() => settle());
-    expect(screen.getByTestId("signin-screen")).toBeInTheDocument();
+    expect(screen.getByTestId("titlebar")).toBeInTheDocument();
+    expect(screen.queryByTestId("signin-screen")).toBeNull();
 
     vi.advanceTimersByTime(GATEWAY_REFRESH_MS - 1);
     await settle(50);
-    expect(store.getState().authenticated).toBe(false);
+    expect(store.getState().accountStale).toBe(true);
     vi.advanceTimersByTime(1);
-    await act(() => stateReaches(store, (s) => s.authenticated));
-    expect(screen.getByTestId("titlebar")).toBeInTheDocument();
-    expect(screen.queryByTestId("signin-screen")).toBeNull();
-    // Nobody touched the stored token meanwhile.
+    const online = await act(() => stateReaches(store, (s) => !s.accountStale));
+    expect(online).toMatchObject({ gatewayOnline: true, authenticated: true });
+    expect(online.account?.plan).not.toBe("Старый тариф");
+    expect(cloudUnavailableReason(online)).toBeNull();
+    // Nobody touched the stored token meanwhile; the current account is remembered.
     expect(core.kv["auth_token"]).toBe(token);
+    expect(accountFromCache(core.kv["cached_account"])).toEqual(online.account);
+  });
+
+  it("keeps a signed-in user in the shell when the gateway drops, and marks the account as not current", async () => {
+    const token = await validToken();
+    installTestCore({ kv: { gateway_url: gateway.url, auth_token: token } });
+    const store = new AppStore();
+    render(<App store={store} />);
+    const first = await act(() => booted(store));
+    expect(first).toMatchObject({ authenticated: true, accountStale: false });
+    gateway.control({ answers: [{ path: "/health", status: 503, body: "down" }] });
+    await act(() => store.refreshGatewayState());
+    expect(store.getState()).toMatchObject({
+      gatewayOnline: false,
+      authenticated: true,
+      accountStale: true,
+      token,
+    });
+    expect(store.getState().account?.name).toBe(ACCOUNT.name);
+    await act(() => settle());
+    expect(screen.getByTestId("titlebar")).toBeInTheDocument();
+  });
+
+  it("works without an account once chosen, remembers it, and forgets it at sign-in", async () => {
+    const core = installTestCore({ kv: { gateway_url: gateway.url } });
+    const first = new AppStore();
+    const { unmount } = render(<App store={first} />);
+    await act(() => booted(first));
+    await act(() => settle());
+    expect(screen.getByTestId("signin-screen")).toBeInTheDocument();
+    act(() => {
+      screen.getByTestId("signin-continue-local").click();
+    });
+    expect(first.getState()).toMatchObject({ localMode: true, authenticated: false });
+    expect(cloudUnavailableReason(first.getState())).toBe("models.cloudSignedOut");
+    expect(screen.getByTestId("titlebar")).toBeInTheDocument();
+    expect(core.kv["local_mode"]).toBe("1");
+    unmount();
+
+    // The next start opens the shell at once.
+    const second = new AppStore();
+    render(<App store={second} />);
+    await act(() => booted(second));
+    await act(() => settle());
+    expect(second.getState().localMode).toBe(true);
+    expect(screen.getByTestId("titlebar")).toBeInTheDocument();
+
+    const token = await validToken();
+    await act(() => second.completeSignIn(token));
+    expect(second.getState()).toMatchObject({ localMode: false, authenticated: true });
+    expect(core.kv["local_mode"]).toBe("");
   });
 
   it("ignores a stored theme of the wrong case and applies an exact one", async () => {

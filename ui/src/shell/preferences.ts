@@ -1,6 +1,14 @@
 import { isNativeShell, localSetKv } from "../bridge";
 
-export type PreferenceKey = "theme" | "gateway_url" | "auth_token" | "cached_models";
+export type PreferenceKey =
+  | "theme"
+  | "gateway_url"
+  | "auth_token"
+  | "cached_models"
+  // The last account the gateway confirmed, shown while it is out of reach.
+  | "cached_account"
+  // "1" while the user works without an account (local models only).
+  | "local_mode";
 
 /** Browser-storage key of a preference outside the native shell. */
 export function browserPreferenceKey(key: PreferenceKey): string {

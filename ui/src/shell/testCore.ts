@@ -26,6 +26,7 @@ export const TEST_SYSTEM_INFO: SystemInfo = {
   username: "tester",
   hostname: "test-host",
   home_dir: "/home/tester",
+  locale: "",
 };
 
 export interface TestCoreOptions {

@@ -132,4 +132,31 @@ export const de: LocaleTexts = {
   "fileEdit.lines": "Zeilen",
   "fileEdit.newFile": "neue Datei",
   "fileEdit.openInIde": "In IDE öffnen",
+
+  // Gateway address, working offline and local model downloads.
+  "gateway.settings.title": "Gateway-Adresse",
+  "gateway.settings.desc":
+    "Hier erreicht das Studio Cloud-Modelle und Ihr Konto. Leer lassen für die Standardadresse.",
+  "gateway.settings.check": "Prüfen",
+  "gateway.settings.save": "Speichern",
+  "gateway.settings.invalid": "Bitte eine http://- oder https://-Adresse mit Hostnamen eingeben",
+  "gateway.settings.answered": "Das Gateway hat geantwortet",
+  "gateway.settings.noAnswer": "Das Gateway antwortet nicht",
+  "gateway.settings.saved": "Gateway-Adresse gespeichert",
+  "models.cloudOffline":
+    "Das Gateway ist nicht erreichbar — Cloud-Modelle sind bis dahin deaktiviert",
+  "models.cloudSignedOut": "Cloud-Modelle sind nach der Anmeldung verfügbar",
+  "account.stale": "Kontodaten sind nicht aktuell: das Gateway ist nicht erreichbar",
+  "ollama.pull.sizes": "{done} von {total}",
+  "ollama.pull.speed": "{speed}",
+  "ollama.pull.left": "noch {eta}",
+  "ollama.pull.connecting": "Verbinden…",
+  "ollama.pull.preparing": "Download wird vorbereitet…",
+  "ollama.pull.verifying": "Dateien werden geprüft…",
+  "ollama.pull.finishing": "Wird abgeschlossen…",
+  "ollama.delete": "Löschen",
+  "ollama.deleteConfirm": "Das Modell {name} aus Ollama löschen?",
+  "ollama.deleteCancel": "Abbrechen",
+  "ollama.deleted": "Modell {name} gelöscht",
+  "ollama.deleteFailed": "Das Modell konnte nicht gelöscht werden: ",
 };

@@ -132,4 +132,31 @@ export const es: LocaleTexts = {
   "fileEdit.lines": "líneas",
   "fileEdit.newFile": "archivo nuevo",
   "fileEdit.openInIde": "Abrir en el IDE",
+
+  // Gateway address, working offline and local model downloads.
+  "gateway.settings.title": "Dirección de la pasarela",
+  "gateway.settings.desc":
+    "Donde el estudio accede a los modelos en la nube y a tu cuenta. Déjalo vacío para la dirección predeterminada.",
+  "gateway.settings.check": "Comprobar",
+  "gateway.settings.save": "Guardar",
+  "gateway.settings.invalid": "Introduce una dirección http:// o https:// con nombre de host",
+  "gateway.settings.answered": "La pasarela respondió",
+  "gateway.settings.noAnswer": "La pasarela no responde",
+  "gateway.settings.saved": "Dirección de la pasarela guardada",
+  "models.cloudOffline":
+    "La pasarela no está disponible: los modelos en la nube están desactivados hasta que vuelva",
+  "models.cloudSignedOut": "Los modelos en la nube están disponibles tras iniciar sesión",
+  "account.stale": "Los datos de la cuenta no están actualizados: la pasarela no está disponible",
+  "ollama.pull.sizes": "{done} de {total}",
+  "ollama.pull.speed": "{speed}",
+  "ollama.pull.left": "quedan {eta}",
+  "ollama.pull.connecting": "Conectando…",
+  "ollama.pull.preparing": "Preparando la descarga…",
+  "ollama.pull.verifying": "Verificando archivos…",
+  "ollama.pull.finishing": "Terminando…",
+  "ollama.delete": "Eliminar",
+  "ollama.deleteConfirm": "¿Eliminar el modelo {name} de Ollama?",
+  "ollama.deleteCancel": "Cancelar",
+  "ollama.deleted": "Modelo {name} eliminado",
+  "ollama.deleteFailed": "No se pudo eliminar el modelo: ",
 };

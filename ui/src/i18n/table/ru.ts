@@ -128,6 +128,32 @@ export const ru = {
   "fileEdit.lines": "строк",
   "fileEdit.newFile": "новый файл",
   "fileEdit.openInIde": "Открыть в IDE",
+
+  // Gateway address, working offline and local model downloads.
+  "gateway.settings.title": "Адрес шлюза",
+  "gateway.settings.desc":
+    "Куда студия обращается за облачными моделями и аккаунтом. Пустое поле — адрес по умолчанию.",
+  "gateway.settings.check": "Проверить",
+  "gateway.settings.save": "Сохранить",
+  "gateway.settings.invalid": "Нужен адрес http:// или https:// с именем хоста",
+  "gateway.settings.answered": "Шлюз ответил",
+  "gateway.settings.noAnswer": "Шлюз не отвечает",
+  "gateway.settings.saved": "Адрес шлюза сохранён",
+  "models.cloudOffline": "Шлюз недоступен — облачные модели отключены до его возвращения",
+  "models.cloudSignedOut": "Облачные модели доступны после входа в аккаунт",
+  "account.stale": "Данные аккаунта не обновлены: шлюз недоступен",
+  "ollama.pull.sizes": "{done} из {total}",
+  "ollama.pull.speed": "{speed}",
+  "ollama.pull.left": "осталось {eta}",
+  "ollama.pull.connecting": "Подключение…",
+  "ollama.pull.preparing": "Подготовка загрузки…",
+  "ollama.pull.verifying": "Проверка файлов…",
+  "ollama.pull.finishing": "Завершение…",
+  "ollama.delete": "Удалить",
+  "ollama.deleteConfirm": "Удалить модель {name} из Ollama?",
+  "ollama.deleteCancel": "Отмена",
+  "ollama.deleted": "Модель {name} удалена",
+  "ollama.deleteFailed": "Не удалось удалить модель: ",
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -1,10 +1,12 @@
 import { getSystemInfo, localBootstrap, type BootstrapSnapshot } from "../../bridge";
 import { DEFAULT_GATEWAY_URL } from "../../gateway/gatewayUrl";
+import { adoptSystemLocale } from "../../i18n";
 import { modelsFromCache } from "../../models/managedModels";
 import { parseTheme } from "../../theme/theme";
 import { entryFromRecord } from "../projectEntry";
 import { readBrowserPreference } from "../preferences";
 import { newSession, sessionFromRecord } from "../sessions";
+import { accountFromCache, CACHED_ACCOUNT_KEY, LOCAL_MODE_KEY } from "./gateway";
 import { settled, type Alive, type Patch, type StoreAccess } from "./storeAccess";
 
 /** The boot shows the splash screen at least this long. */
@@ -45,6 +47,8 @@ export async function boot(access: BootAccess, alive: Alive): Promise<void> {
     settled(localBootstrap()),
   ]);
   if (!alive()) return;
+  // Until the user picks a language, the interface speaks the system's.
+  adoptSystemLocale(systemInfo?.locale);
   const { gatewayUrl, token } = snapshot
     ? applySnapshot(access, snapshot, alive)
     : applyBrowserPreferences(access);
@@ -73,6 +77,14 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
   const projects = snapshot.projects.map((record) => entryFromRecord(record, now));
   const active = projects[0] ?? null;
   const fresh = newSession(active, now);
+  const token = blankToNull(kv["auth_token"]);
+  // Until the gateway answers, a held token shows the account as last seen.
+  const account = token ? accountFromCache(kv[CACHED_ACCOUNT_KEY]) : null;
+  if (account) {
+    patch.account = account;
+    patch.accountStale = true;
+  }
+  if (kv[LOCAL_MODE_KEY] === "1") patch.localMode = true;
   patch.projects = projects;
   patch.activeProject = active;
   patch.sessions = [fresh, ...snapshot.sessions.map(sessionFromRecord)];
@@ -83,12 +95,13 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
   }
   return {
     gatewayUrl: kv["gateway_url"] ? kv["gateway_url"] : DEFAULT_GATEWAY_URL,
-    token: blankToNull(kv["auth_token"]),
+    token,
   };
 }
 
 function applyBrowserPreferences(access: BootAccess): Connection {
   if (readBrowserPreference("theme") === "light") access.set({ theme: "light" });
+  if (readBrowserPreference(LOCAL_MODE_KEY) === "1") access.set({ localMode: true });
   const url = readBrowserPreference("gateway_url");
   return {
     gatewayUrl: url ? url : DEFAULT_GATEWAY_URL,

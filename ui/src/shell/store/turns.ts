@@ -14,8 +14,9 @@ import { chooseTurnRoute, localRouteMeta } from "../../agent/turnRoute";
 import { localSaveMessage, localUpsertSession } from "../../bridge";
 import { streamChatCompletion, type RouteMeta } from "../../gateway/chatStream";
 import { isAbortError } from "../../gateway/lineStream";
-import { getLocale } from "../../i18n/localeState";
+import { getLocale, translate } from "../../i18n/localeState";
 import { availableModels } from "../../models/availableModels";
+import { cloudUnavailableReason } from "../../models/cloudAvailability";
 import { streamOllamaChat } from "../../models/ollamaClient";
 import { normalizeOllamaUrl } from "../../models/ollamaUrl";
 import type { AppState } from "../appState";
@@ -139,6 +140,8 @@ export class TurnEngine {
           keepMeta(localRouteMeta(route));
           await streamOllamaChat(ollamaUrl, route.tag, messages, onDelta, controller.signal);
         } else {
+          const blocked = cloudUnavailableReason(access.state());
+          if (blocked) throw new Error(translate(blocked));
           await streamChatCompletion({
             baseUrl: state.gatewayUrl,
             token: state.token,

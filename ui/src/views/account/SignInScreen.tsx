@@ -37,6 +37,8 @@ export interface SignInScreenProps {
   theme: Theme;
   onToggleTheme: () => void;
   completeSignIn: CompleteSignIn;
+  /** Opens the shell without an account, with local models only. */
+  continueWithoutAccount?: () => void;
 }
 
 interface Waiting {
@@ -203,6 +205,16 @@ export function SignInScreen(props: SignInScreenProps): ReactElement {
                 onSubmit: (event) => void submit(event),
               }}
             />
+          )}
+          {successName === null && waiting === null && props.continueWithoutAccount && (
+            <button
+              type="button"
+              className="zv-signin__local"
+              data-testid="signin-continue-local"
+              onClick={props.continueWithoutAccount}
+            >
+              {SCREEN_TEXT.continueLocal}
+            </button>
           )}
         </div>
       </main>

@@ -38,6 +38,7 @@ export const SCREEN_TEXT = {
   submitPair: "Привязать устройство",
   browserStartFailed: "Не удалось открыть браузер для входа",
   signInFailed: "Не удалось выполнить вход",
+  continueLocal: "Продолжить без входа — только локальные модели",
 } as const;
 
 /** The name greeted when a sign-in brings none. */

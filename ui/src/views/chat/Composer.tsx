@@ -39,6 +39,8 @@ export interface ComposerProps {
   /** Names of the models installed in the local runtime. */
   installedModelNames: readonly string[];
   ollamaOnline: boolean;
+  /** Why cloud models cannot be chosen now (shown in the model list); null when they can. */
+  cloudUnavailable?: string | null;
   /** The active session's model, effort and autonomy mode. */
   choice: SessionChoice;
   /** A change of model, effort or autonomy mode for the active session. */
@@ -76,6 +78,7 @@ export function Composer({
   models,
   installedModelNames,
   ollamaOnline,
+  cloudUnavailable = null,
   choice,
   onChoiceChange,
   onConfigureLocal,
@@ -220,6 +223,7 @@ export function Composer({
           {popover.open.kind === "model" && (
             <ModelPopover
               models={models}
+              cloudUnavailable={cloudUnavailable}
               selectedId={model?.id}
               installedNames={installedModelNames}
               ollamaOnline={ollamaOnline}

@@ -51,6 +51,8 @@ export function ModelButton({
 
 interface ModelPopoverProps {
   models: readonly ModelDescriptor[];
+  /** Why cloud models cannot be chosen now; they are shown disabled with it. */
+  cloudUnavailable?: string | null;
   selectedId: string | undefined;
   installedNames: readonly string[];
   ollamaOnline: boolean;
@@ -64,11 +66,13 @@ function ModelRow({
   model,
   selected,
   installed,
+  disabled = false,
   onSelect,
 }: {
   model: ModelDescriptor;
   selected: boolean;
   installed: boolean | null;
+  disabled?: boolean;
   onSelect: (modelId: string) => void;
 }): ReactElement {
   const local = installed !== null;
@@ -77,6 +81,8 @@ function ModelRow({
       type="button"
       role="option"
       aria-selected={selected}
+      aria-disabled={disabled}
+      disabled={disabled}
       className={`zv-popover__row${selected ? " is-selected" : ""}`}
       data-model-id={model.id}
       onClick={() => {
@@ -107,6 +113,7 @@ function ModelRow({
 /** The model popover: search, the cloud group, and the local group with the Ollama status. */
 export function ModelPopover({
   models,
+  cloudUnavailable = null,
   selectedId,
   installedNames,
   ollamaOnline,
@@ -142,12 +149,18 @@ export function ModelPopover({
         {cloud.length > 0 && (
           <section data-testid="model-group-cloud">
             <h3 className="zv-popover__group">{CHAT_TEXT.cloudGroup}</h3>
+            {cloudUnavailable && (
+              <p className="zv-popover__unavailable" data-testid="model-cloud-unavailable">
+                {cloudUnavailable}
+              </p>
+            )}
             {cloud.map((model) => (
               <ModelRow
                 key={model.id}
                 model={model}
                 selected={model.id === selectedId}
                 installed={null}
+                disabled={Boolean(cloudUnavailable)}
                 onSelect={onSelect}
               />
             ))}

@@ -3,7 +3,9 @@
 // store's state and operations.
 import { useMemo, type ReactElement } from "react";
 
+import { useI18n } from "../../i18n";
 import { availableModels } from "../../models/availableModels";
+import { cloudUnavailableReason } from "../../models/cloudAvailability";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { Composer, type ComposerProps } from "./Composer";
@@ -35,6 +37,8 @@ export function StoreComposer({
   const session = useAppState((state) => activeSession(state.sessions, state.activeSessionId));
   const installed = useAppState((state) => state.ollamaModels);
   const ollamaOnline = useAppState((state) => state.ollamaOnline);
+  const { t } = useI18n();
+  const cloudBlocked = useAppState(cloudUnavailableReason);
   const models = useAvailableModels();
   const installedNames = useMemo(() => installed.map((model) => model.name), [installed]);
   const choice = useMemo(
@@ -60,6 +64,7 @@ export function StoreComposer({
       models={models}
       installedModelNames={installedNames}
       ollamaOnline={ollamaOnline}
+      cloudUnavailable={cloudBlocked ? t(cloudBlocked) : null}
       choice={choice}
       onChoiceChange={store.updateActiveSession}
       onConfigureLocal={() => {

@@ -2,6 +2,7 @@ import { LogOut } from "lucide-react";
 
 import { signOutRemote } from "../../gateway/accountApi";
 import { useI18n } from "../../i18n";
+import { StaleAccountNote } from "./StaleAccountNote";
 import { accountInitial } from "../deck/accountSummary";
 import { AccountForm } from "./AccountForm";
 import { planChip } from "./accountFigures";
@@ -30,6 +31,7 @@ export function AccountTab(props: SettingsTabProps) {
     <div className="zv-settings__tab" data-testid="settings-account">
       <h1 className="zv-settings__heading">{t("settings.tab.account")}</h1>
       <p className="zv-settings__lead">{t("settings.account.desc")}</p>
+      {authenticated && account && props.accountStale && <StaleAccountNote />}
       {authenticated && account ? (
         <div className="zv-settings__card zv-settings__row" data-testid="account-card">
           <div className="zv-avatar" aria-hidden="true">

@@ -1,5 +1,6 @@
 import { LanguagePicker, useI18n, type TextKey } from "../../i18n";
 import type { Theme } from "../../theme/theme";
+import { GatewayAddressCard } from "./GatewayAddressCard";
 import { PALETTE_PREVIEW_LABEL } from "./settingsTexts";
 import type { SettingsTabProps } from "./settingsTypes";
 
@@ -16,8 +17,9 @@ const PALETTES: readonly { theme: Theme; title: TextKey; desc: TextKey }[] = [
   },
 ];
 
-/** The "general and appearance" tab: the interface language and the palette. */
-export function AppearanceTab({ theme, chooseTheme }: SettingsTabProps) {
+/** The "general and appearance" tab: the interface language, the gateway address and the palette. */
+export function AppearanceTab(props: SettingsTabProps) {
+  const { theme, chooseTheme } = props;
   const { t } = useI18n();
   return (
     <div className="zv-settings__tab" data-testid="settings-appearance">
@@ -33,6 +35,12 @@ export function AppearanceTab({ theme, chooseTheme }: SettingsTabProps) {
           <LanguagePicker align="right" />
         </div>
       </div>
+
+      <GatewayAddressCard
+        gatewayUrl={props.gatewayUrl}
+        setGatewayUrl={props.setGatewayUrl}
+        showMessage={props.showMessage}
+      />
 
       <div className="zv-palettes">
         {PALETTES.map((palette) => (

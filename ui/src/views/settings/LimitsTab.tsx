@@ -3,6 +3,7 @@ import type { CSSProperties } from "react";
 
 import type { UsageWindow } from "../../gateway/accountTypes";
 import { useI18n } from "../../i18n";
+import { StaleAccountNote } from "./StaleAccountNote";
 import { barPercent, bonusChip, planRenewal, planTitle, windowFigures } from "./accountFigures";
 import { LIMITS_TEXT } from "./accountTexts";
 import type { SettingsTabProps } from "./settingsTypes";
@@ -32,6 +33,7 @@ function QuotaWindow({ window, tone }: { window: UsageWindow; tone: "accent" | "
 export function LimitsTab({
   account,
   authenticated,
+  accountStale = false,
   refreshGatewayState,
   switchTab,
 }: SettingsTabProps) {
@@ -52,6 +54,7 @@ export function LimitsTab({
         </button>
       </div>
       <p className="zv-settings__lead">{LIMITS_TEXT.desc}</p>
+      {authenticated && account && accountStale && <StaleAccountNote />}
       {authenticated && account ? (
         <div className="zv-settings__card" data-testid="limits-card">
           <div className="zv-settings__row">

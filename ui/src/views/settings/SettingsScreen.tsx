@@ -17,12 +17,14 @@ export function SettingsScreen() {
       tabRequest={state.settingsRequest}
       onBack={store.closeSettings}
       gatewayUrl={state.gatewayUrl}
+      setGatewayUrl={store.setGatewayUrl}
       refreshGatewayState={store.refreshGatewayState}
       token={state.token}
       completeSignIn={store.completeSignIn}
       completeSignOut={store.completeSignOut}
       account={state.account}
       authenticated={state.authenticated}
+      accountStale={state.accountStale}
       theme={state.theme}
       chooseTheme={store.chooseTheme}
       systemInfo={state.systemInfo}

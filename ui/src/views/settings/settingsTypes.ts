@@ -20,12 +20,16 @@ export interface SettingsInputs {
   tabRequest?: number;
   onBack: () => void;
   gatewayUrl: string;
+  /** Uses another gateway address from now on (empty: the default), and asks it at once. */
+  setGatewayUrl?: (address: string) => void;
   refreshGatewayState: () => Promise<void>;
   token: string | null;
   completeSignIn: (token: string, name?: string) => Promise<void>;
   completeSignOut: () => void;
   account: AccountInfo | null;
   authenticated: boolean;
+  /** The account shown is the last one seen, the gateway being out of reach. */
+  accountStale?: boolean;
   theme: Theme;
   chooseTheme: (theme: Theme) => void;
   systemInfo: SystemInfo | null;

@@ -5,7 +5,10 @@ import type { ModelDescriptor } from "../../../models/modelDescriptor";
 import type { OllamaModelInfo } from "../../../models/ollamaTypes";
 import { CUSTOM_MODEL_PREFIX } from "../../../models/availableModels";
 import { formatModelSize } from "../../../models/modelFormat";
+import { useI18n } from "../../../i18n";
 import { BrandGlyph } from "../../chat/BrandGlyph";
+import { DeleteModelButton } from "./DeleteModelButton";
+import { downloadLabel } from "./downloadLabel";
 import type { DownloadEntry } from "./ollamaDownloads";
 import {
   CANCEL_TITLE,
@@ -57,12 +60,16 @@ export interface ModelCardProps {
   onCancel: (tag: string) => void;
   onCopy: (tag: string) => void;
   onChoose?: ((modelId: string) => void) | undefined;
+  /** The installed model's name, when installed: it can then be deleted. */
+  installedName?: string | undefined;
+  onDelete?: ((name: string) => Promise<void>) | undefined;
 }
 
 /** One catalogue entry: what it is, its download and what can be done with it. */
 export function ModelCard(props: ModelCardProps) {
   const { entry, tag, installed, download, running, copied } = props;
-  const { onDownload, onCancel, onCopy, onChoose } = props;
+  const { onDownload, onCancel, onCopy, onChoose, installedName, onDelete } = props;
+  const { t, locale } = useI18n();
   const progress = download && !download.error ? download.progress : null;
   return (
     <div
@@ -101,7 +108,7 @@ export function ModelCard(props: ModelCardProps) {
           <div className="zv-ollama__progress-row">
             <LoaderCircle size={13} className="zv-ollama__spin" aria-hidden="true" />
             <span className="zv-ollama__progress-label" data-testid="ollama-progress-label">
-              {progress.label}
+              {downloadLabel(progress, download?.figures, locale, t)}
             </span>
             <button
               type="button"
@@ -133,17 +140,22 @@ export function ModelCard(props: ModelCardProps) {
       <div className="zv-ollama__actions">
         <CopyButton tag={tag} copied={copied} onCopy={onCopy} />
         {installed ? (
-          onChoose && (
-            <button
-              type="button"
-              className="zv-ollama__action zv-ollama__action--choose"
-              onClick={() => {
-                onChoose(entry.id);
-              }}
-            >
-              {CHOOSE}
-            </button>
-          )
+          <>
+            {installedName && onDelete && (
+              <DeleteModelButton name={installedName} onDelete={onDelete} />
+            )}
+            {onChoose && (
+              <button
+                type="button"
+                className="zv-ollama__action zv-ollama__action--choose"
+                onClick={() => {
+                  onChoose(entry.id);
+                }}
+              >
+                {CHOOSE}
+              </button>
+            )}
+          </>
         ) : (
           <button
             type="button"
@@ -165,10 +177,11 @@ export function ModelCard(props: ModelCardProps) {
 export interface OtherModelCardProps {
   model: OllamaModelInfo;
   onChoose?: ((modelId: string) => void) | undefined;
+  onDelete?: ((name: string) => Promise<void>) | undefined;
 }
 
 /** An installed model the catalogue does not know. */
-export function OtherModelCard({ model, onChoose }: OtherModelCardProps) {
+export function OtherModelCard({ model, onChoose, onDelete }: OtherModelCardProps) {
   return (
     <div className="zv-ollama__other" data-testid={`ollama-other-${model.name}`}>
       <div className="zv-ollama__other-text">
@@ -178,6 +191,7 @@ export function OtherModelCard({ model, onChoose }: OtherModelCardProps) {
         </div>
       </div>
       <span className="zv-ollama__badge">{READY}</span>
+      {onDelete && <DeleteModelButton name={model.name} onDelete={onDelete} />}
       {onChoose && (
         <button
           type="button"

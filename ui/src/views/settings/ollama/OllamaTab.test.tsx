@@ -264,10 +264,30 @@ describe("catalogue", () => {
         .getAllByTestId(/^ollama-other-/)
         .map((element) => element.textContent),
     ).toEqual([
-      "my-model:latest~4.5 ГБ · 0× квотыГотоваВыбрать",
-      "tiny:latest~858 МБ · 0× квотыГотоваВыбрать",
-      "nosize:latestЛокальная модель · 0× квотыГотоваВыбрать",
+      "my-model:latest~4.5 ГБ · 0× квотыГотоваУдалитьВыбрать",
+      "tiny:latest~858 МБ · 0× квотыГотоваУдалитьВыбрать",
+      "nosize:latestЛокальная модель · 0× квотыГотоваУдалитьВыбрать",
     ]);
+  });
+
+  it("deletes an installed model only after the question, and the list follows", async () => {
+    await openTab({ installed: ["devstral", "my-model:latest"] });
+    const other = screen.getByTestId("ollama-other-my-model:latest");
+    fireEvent.click(within(other).getByTestId("ollama-delete"));
+    expect(other).toHaveTextContent("Удалить модель my-model:latest из Ollama?");
+    // "Отмена" keeps the model.
+    fireEvent.click(within(other).getByRole("button", { name: "Отмена" }));
+    expect(await installedOnServer()).toContain("my-model:latest");
+
+    fireEvent.click(within(other).getByTestId("ollama-delete"));
+    fireEvent.click(within(other).getByTestId("ollama-delete-confirm"));
+    await waitFor(() => {
+      expect(banner()).toHaveTextContent("Модель my-model:latest удалена");
+    });
+    expect(await installedOnServer()).toEqual(["devstral:latest"]);
+    await waitFor(() => {
+      expect(screen.queryByTestId("ollama-other-my-model:latest")).toBeNull();
+    });
   });
 });
 
@@ -306,14 +326,12 @@ describe("downloads", () => {
     fireEvent.click(download);
     fireEvent.click(download);
     fireEvent.click(within(card("local-phi4-mini")).getByRole("button", { name: "Скачать" }));
-    expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent("подключение…");
+    expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent("Подключение…");
     expect(within(qwen).getByTestId("ollama-progress-bar")).toHaveStyle({ width: "6%" });
     expect(within(qwen).getByRole("button", { name: "Загрузка…" })).toBeDisabled();
 
     await waitFor(() => {
-      expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent(
-        "downloading 50%",
-      );
+      expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent(/^50% · /);
     });
     expect(within(qwen).getByTestId("ollama-progress-bar")).toHaveStyle({ width: "50%" });
     await waitFor(
@@ -325,14 +343,18 @@ describe("downloads", () => {
     );
     observer.disconnect();
 
-    expect(labels.slice(0, 2)).toEqual(["подключение…", "pulling manifest"]);
-    const downloading = labels.filter((label) => label.startsWith("downloading"));
-    expect(downloading).toEqual([
-      "downloading 25%",
-      "downloading 50%",
-      "downloading 75%",
-      "downloading 100%",
+    expect(labels.slice(0, 2)).toEqual(["Подключение…", "Подготовка загрузки…"]);
+    // Percent, then the sizes in the interface's language (speed and time left follow once known).
+    const downloading = labels
+      .filter((label) => /^\d+% · /.test(label))
+      .map((label) => label.replace(/[\u00a0\u202f]/g, " "));
+    expect(downloading.map((label) => label.split(" · ")[0])).toEqual([
+      "25%",
+      "50%",
+      "75%",
+      "100%",
     ]);
+    expect(downloading[0]?.startsWith("25% · 1,2 кБ из 4,8 кБ")).toBe(true);
     expect(within(qwen).queryByTestId("ollama-progress")).toBeNull();
     expect(within(qwen).getByRole("button", { name: "Выбрать" })).toBeInTheDocument();
     expect(pulls().map((request) => JSON.parse(request.body) as unknown)).toEqual([
@@ -359,7 +381,7 @@ describe("downloads", () => {
     const qwen = card("local-qwen3-light");
     fireEvent.click(within(qwen).getByRole("button", { name: "Скачать" }));
     await waitFor(() => {
-      expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent(/^downloading/);
+      expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent(/^\d+% · /);
     });
     fireEvent.click(within(qwen).getByTitle("Отменить загрузку"));
     await waitFor(() => {
@@ -431,7 +453,7 @@ describe("downloads", () => {
       // A new attempt replaces the error with its progress.
       fireEvent.click(within(qwen).getByRole("button", { name: "Скачать" }));
       expect(within(qwen).queryByTestId("ollama-error")).toBeNull();
-      expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent("подключение…");
+      expect(within(qwen).getByTestId("ollama-progress-label")).toHaveTextContent("Подключение…");
       await act(() => settle(200));
     },
   );

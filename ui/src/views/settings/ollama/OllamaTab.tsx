@@ -3,11 +3,14 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 
 import { OLLAMA_DOWNLOAD_URL } from "../../../agent/turnFailure";
 import { openExternal } from "../../../bridge";
+import { useI18n } from "../../../i18n";
 import { LOCAL_CATALOG } from "../../../models/localCatalog";
 import { isOllamaTagInstalled } from "../../../models/modelRules";
+import { deleteOllamaModel } from "../../../models/ollamaClient";
 import { DEFAULT_OLLAMA_URL } from "../../../models/ollamaUrl";
 import type { SettingsTabProps } from "../settingsTypes";
 import { ModelCard, OtherModelCard } from "./ModelCard";
+import { fillTemplate } from "./pullFiguresText";
 import {
   ADDRESS_CAPTION,
   ADDRESS_RESET,
@@ -132,6 +135,23 @@ export function OllamaTab(props: SettingsTabProps) {
       });
     },
     [downloads, ollamaUrl, refreshOllamaState, showMessage],
+  );
+
+  const { t } = useI18n();
+  const remove = useCallback(
+    async (name: string) => {
+      try {
+        await deleteOllamaModel(ollamaUrl, name);
+        showMessage("ok", fillTemplate(t("ollama.deleted"), { name }));
+      } catch (error) {
+        showMessage(
+          "err",
+          t("ollama.deleteFailed") + (error instanceof Error ? error.message : ""),
+        );
+      }
+      await refreshOllamaState().catch(() => undefined);
+    },
+    [ollamaUrl, refreshOllamaState, showMessage, t],
   );
 
   const cancel = useCallback(
@@ -304,6 +324,10 @@ export function OllamaTab(props: SettingsTabProps) {
                   onCancel={cancel}
                   onCopy={copy}
                   onChoose={selectLocalModel}
+                  installedName={installedNames.find((name) =>
+                    isOllamaTagInstalled([name], entry.ollamaTag),
+                  )}
+                  onDelete={remove}
                 />
               );
             })}
@@ -328,7 +352,12 @@ export function OllamaTab(props: SettingsTabProps) {
           </div>
           <div className="zv-ollama__grid">
             {others.map((model) => (
-              <OtherModelCard key={model.name} model={model} onChoose={selectLocalModel} />
+              <OtherModelCard
+                key={model.name}
+                model={model}
+                onChoose={selectLocalModel}
+                onDelete={remove}
+              />
             ))}
           </div>
         </section>

@@ -1,5 +1,6 @@
 import { pullOllamaModel } from "../../../models/ollamaClient";
 import type { PullProgress } from "../../../models/ollamaTypes";
+import { PullRateMeter, type PullFigures } from "../../../models/pullRate";
 import type { BannerMessage } from "../settingsTypes";
 import { CONNECTING_LABEL, ERROR_LABEL } from "./ollamaTexts";
 import { downloadReport, failureText } from "./ollamaTabRules";
@@ -7,6 +8,8 @@ import { downloadReport, failureText } from "./ollamaTabRules";
 /** What a model card shows of its download: the latest report, and the error once it failed. */
 export interface DownloadEntry {
   progress: PullProgress;
+  /** Sizes, speed and time left, when the report carries sizes. */
+  figures?: PullFigures | null;
   error?: string;
 }
 
@@ -40,6 +43,9 @@ interface Run {
  * through `subscribe` and `snapshot`.
  */
 export class OllamaDownloads {
+  /** @param now the clock the speed is measured with (ms). */
+  constructor(private readonly now: () => number = () => performance.now()) {}
+
   private entries: ReadonlyMap<string, DownloadEntry> = new Map();
   private readonly runs = new Map<string, Run>();
   private readonly listeners = new Set<() => void>();
@@ -74,12 +80,14 @@ export class OllamaDownloads {
     };
     // Read afresh after every wait: the screen may have gone away meanwhile.
     const gone = () => run.silent;
+    const meter = new PullRateMeter();
     try {
       await pullOllamaModel(
         hooks.address,
         tag,
         (progress) => {
-          if (!gone() && !signal.aborted) this.put(tag, { progress });
+          if (gone() || signal.aborted) return;
+          this.put(tag, { progress, figures: meter.report(progress, this.now()) });
         },
         signal,
       );
