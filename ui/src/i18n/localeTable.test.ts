@@ -10,13 +10,13 @@ const KEY_GROUPS: Record<string, number> = {
   auth: 13,
   autonomy: 7,
   agent: 7,
-  fileEdit: 17,
+  fileEdit: 25,
 };
 
 describe("locale table", () => {
-  it("has the 116 keys in every language, none empty", () => {
+  it("has the 124 keys in every language, none empty", () => {
     const reference = Object.keys(LOCALE_TABLE.ru).sort();
-    expect(reference).toHaveLength(116);
+    expect(reference).toHaveLength(124);
     const perGroup: Record<string, number> = {};
     for (const key of reference) {
       const group = key.split(".")[0] ?? "";

@@ -132,4 +132,12 @@ export const es: LocaleTexts = {
   "fileEdit.lines": "líneas",
   "fileEdit.newFile": "archivo nuevo",
   "fileEdit.openInIde": "Abrir en el IDE",
+  "fileEdit.unchanged": "Sin cambios",
+  "fileEdit.unreadable": "No se pudo leer el archivo — el cambio no se aplicó",
+  "fileEdit.stale": "El archivo cambió en el disco después de la propuesta",
+  "fileEdit.forceApply": "Aplicar de todos modos",
+  "fileEdit.forceUndo": "Revertir de todos modos",
+  "fileEdit.truncated": "Parece un archivo recortado — revíselo antes de aplicar",
+  "fileEdit.undoAll": "Revertir todo",
+  "fileEdit.project": "Proyecto:",
 };

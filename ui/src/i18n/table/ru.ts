@@ -128,6 +128,14 @@ export const ru = {
   "fileEdit.lines": "строк",
   "fileEdit.newFile": "новый файл",
   "fileEdit.openInIde": "Открыть в IDE",
+  "fileEdit.unchanged": "Без изменений",
+  "fileEdit.unreadable": "Файл не удалось прочитать — изменение не применено",
+  "fileEdit.stale": "Файл изменён на диске после предложения",
+  "fileEdit.forceApply": "Всё равно применить",
+  "fileEdit.forceUndo": "Всё равно откатить",
+  "fileEdit.truncated": "Похоже на сокращённый файл — проверьте перед применением",
+  "fileEdit.undoAll": "Откатить всё",
+  "fileEdit.project": "Проект:",
 } as const;
 
 export type TextKey = keyof typeof ru;

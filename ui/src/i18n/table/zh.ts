@@ -124,4 +124,12 @@ export const zh: LocaleTexts = {
   "fileEdit.lines": "行",
   "fileEdit.newFile": "新文件",
   "fileEdit.openInIde": "在 IDE 中打开",
+  "fileEdit.unchanged": "无更改",
+  "fileEdit.unreadable": "无法读取文件 — 未应用更改",
+  "fileEdit.stale": "提议之后磁盘上的文件已被修改",
+  "fileEdit.forceApply": "仍然应用",
+  "fileEdit.forceUndo": "仍然回滚",
+  "fileEdit.truncated": "看起来是被截短的文件 — 应用前请检查",
+  "fileEdit.undoAll": "全部回滚",
+  "fileEdit.project": "项目：",
 };
