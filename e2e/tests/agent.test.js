@@ -91,8 +91,8 @@ describe("agent turn from the start screen to the project folder", () => {
 
     await card.getByRole("button", { name: "Разрешить", exact: true }).click();
     await page.getByTestId("notice").getByText("Применено: src/app.ts").waitFor();
-    // The block's content is its body without the line feed that ends the last line.
-    assert.equal(readFileSync(appFile(), "utf8"), "export const answer = 42;");
+    // The file ended with a line feed, and keeps it.
+    assert.equal(readFileSync(appFile(), "utf8"), "export const answer = 42;\n");
     await page.getByTestId("sidebar-git").getByText("+1-1").waitFor();
     mkdirSync(artifacts, { recursive: true });
     await page.screenshot({ path: join(artifacts, "deck-conversation.png") });

@@ -1,13 +1,31 @@
+import type { ProjectFileText } from "../bridge/types";
 import type { EditorTab } from "../shell/appState";
-import { extractFileEdits, type FileEdit, type FileEditStatus } from "./fileEdits";
+import { countFileLines, looksTruncated, shapeForFile } from "./fileEditSafety";
+import {
+  extractFileEdits,
+  type ExtractedFileEdit,
+  type FileEdit,
+  type FileEditStatus,
+} from "./fileEdits";
 import { joinProjectPath, normalizeRelPath } from "./filePaths";
 
-/** Reading and writing project files by absolute path (the core's file commands). */
+/**
+ * The core's file commands as the change actions use them, always confined to
+ * the change's own project folder (`root`).
+ */
 export interface ProjectFileAccess {
-  /** The file's text; fails for a missing or unreadable file. */
-  read(path: string): Promise<string>;
+  /** The file as text; a missing file answers `exists: false`; fails when it cannot be read. */
+  readText(path: string, root: string): Promise<ProjectFileText>;
   /** Creates or replaces the file. */
-  write(path: string, content: string): Promise<void>;
+  write(path: string, content: string, root: string): Promise<void>;
+  /** Removes a file (never a folder). */
+  remove(path: string, root: string): Promise<void>;
+}
+
+/** The project a turn started in: where its changes act. */
+export interface EditProject {
+  path: string;
+  name: string;
 }
 
 /** A file written with this content; open editor tabs of the path follow it. */
@@ -22,13 +40,20 @@ export const NOTICE_APPLIED = "Применено: ";
 export const NOTICE_AUTO_ENABLED = "Включён режим Автоправки";
 export const NOTICE_AUTO_ENABLED_APPLIED = "Режим Автоправки включён · применено файлов: ";
 export const NOTICE_REVERTED = "Откачено: ";
+export const NOTICE_REVERTED_ALL = "Откачено файлов: ";
 export const NOTICE_CODE_WRITTEN = "Код записан в ";
 export const NOTICE_CODE_APPLIED_TO_TAB = "Применено в ";
+export const NOTICE_CODE_UNDONE = "Отменено: ";
 export const NOTICE_OPEN_FILE_FIRST = "Откройте файл в IDE, чтобы применить код.";
 export const AUTO_WRITE_FAILED = "Ошибка автозаписи файла";
 export const WRITE_FAILED = "Не удалось записать файл";
 export const ROLLBACK_FAILED = "Не удалось откатить файл";
 export const TAB_WRITE_FAILED = "Ошибка записи файла";
+export const UNREADABLE_TEXT = "Файл не удалось прочитать — изменение не применено";
+export const NOT_TEXT_REASON = "файл не является текстом в UTF-8";
+export const STALE_TEXT = "Файл изменён на диске после предложения";
+export const TRUNCATED_TEXT = "Похоже на сокращённый файл — проверьте перед применением";
+export const NO_PREVIOUS_TEXT = "Прежнее содержимое файла не сохранено — откат невозможен";
 
 /**
  * The text of a failure: an error's message, or the core's plain error text.
@@ -40,22 +65,58 @@ export function failureMessage(error: unknown): string {
   return typeof error === "string" ? error : "";
 }
 
-type WriteResult = { ok: true } | { ok: false; message: string };
+/**
+ * The card text of a file that could not be read, with its reason.
+ *
+ * @example unreadableMessage("Файл слишком большой") // "Файл не удалось прочитать — изменение не применено: Файл слишком большой"
+ */
+export function unreadableMessage(reason: string): string {
+  return reason === "" ? UNREADABLE_TEXT : `${UNREADABLE_TEXT}: ${reason}`;
+}
 
-async function tryWrite(files: ProjectFileAccess, path: string, content: string) {
+type Outcome = { ok: true } | { ok: false; message: string };
+
+async function attempt(action: () => Promise<void>): Promise<Outcome> {
   try {
-    await files.write(path, content);
-    return { ok: true } as WriteResult;
+    await action();
+    return { ok: true };
   } catch (error) {
-    return { ok: false, message: failureMessage(error) } as WriteResult;
+    return { ok: false, message: failureMessage(error) };
   }
 }
 
-/** A change as it stands after a successful write: the new status, no error. */
+/** What reading a file before a write found. */
+type FileState =
+  { kind: "missing" } | { kind: "text"; content: string } | { kind: "unreadable"; reason: string };
+
+async function readState(files: ProjectFileAccess, path: string, root: string): Promise<FileState> {
+  try {
+    const read = await files.readText(path, root);
+    if (!read.exists) return { kind: "missing" };
+    if (read.lossy) return { kind: "unreadable", reason: NOT_TEXT_REASON };
+    return { kind: "text", content: read.content };
+  } catch (error) {
+    return { kind: "unreadable", reason: failureMessage(error) };
+  }
+}
+
+/** A change as it stands after a successful write: the new status, no error or conflict. */
 function succeeded(edit: FileEdit, status: FileEditStatus): FileEdit {
   const rest = { ...edit, status };
   delete rest.error;
+  delete rest.conflict;
   return rest;
+}
+
+function failed(edit: FileEdit, error: string, conflict?: FileEdit["conflict"]): FileEdit {
+  const rest: FileEdit = { ...edit, error };
+  if (conflict) rest.conflict = conflict;
+  else delete rest.conflict;
+  return rest;
+}
+
+export function editPath(edit: FileEdit): string {
+  return joinProjectPath(edit.projectPath, edit.relPath);
 }
 
 /**
@@ -71,6 +132,32 @@ export function autoAppliedNotice(written: readonly FileEdit[]): string | null {
     : `${NOTICE_APPLIED_AUTO}${written.length} файла(ов)`;
 }
 
+/**
+ * A found change with the file as it is now: its previous content captured,
+ * the proposal shaped to the file's line ends, or the reason it cannot be read.
+ */
+async function captureEdit(
+  found: ExtractedFileEdit,
+  project: EditProject,
+  files: ProjectFileAccess,
+): Promise<Omit<FileEdit, "status">> {
+  const base = { ...found, projectPath: project.path, projectName: project.name };
+  const state = await readState(files, joinProjectPath(project.path, found.relPath), project.path);
+  if (state.kind === "unreadable") {
+    // Not a new file: a file exists that the change must never overwrite blindly.
+    return { ...base, previousContent: null, fileExistedBefore: true, unreadable: state.reason };
+  }
+  const previousContent = state.kind === "text" ? state.content : null;
+  const content = shapeForFile(found.content, previousContent);
+  return {
+    ...base,
+    content,
+    lineCount: countFileLines(content),
+    previousContent,
+    fileExistedBefore: state.kind === "text",
+  };
+}
+
 export interface ReplyEditsResult {
   /** The reply's changes with their statuses; empty when the reply names no file. */
   edits: FileEdit[];
@@ -79,40 +166,43 @@ export interface ReplyEditsResult {
 }
 
 /**
- * What a finished reply does to the project: every file it proposes is read
- * (its previous content kept for rollback; a failed read means a new file),
+ * What a finished reply does to its project: every file it proposes is read
+ * (its previous content kept for rollback; only a missing file is a new file),
  * then written at once in mode "auto", only shown in mode "plan", and held for
- * approval otherwise. Files are handled one after another. A failed automatic
- * write leaves the change pending with the failure in its card.
+ * approval otherwise. A file that cannot be read is never written; a proposal
+ * equal to the file is "unchanged"; a proposal that looks cut short is held
+ * even in mode "auto". Files are handled one after another.
  */
 export async function applyReplyEdits(
   replyText: string,
   replyId: string,
   freedom: string,
-  folder: string,
+  project: EditProject,
   files: ProjectFileAccess,
 ): Promise<ReplyEditsResult> {
   const edits: FileEdit[] = [];
   const written: WrittenFile[] = [];
   const applied: FileEdit[] = [];
   for (const found of extractFileEdits(replyText, replyId)) {
-    const path = joinProjectPath(folder, found.relPath);
-    let previousContent: string | null = null;
-    try {
-      previousContent = await files.read(path);
-    } catch {
-      // A file that cannot be read is one the change creates.
-    }
-    const captured = { ...found, previousContent, fileExistedBefore: previousContent !== null };
-    if (freedom === "plan") {
+    const captured = await captureEdit(found, project, files);
+    if (captured.unreadable !== undefined) {
+      edits.push({ ...captured, status: freedom === "plan" ? "plan_readonly" : "pending" });
+    } else if (captured.content === captured.previousContent) {
+      edits.push({ ...captured, status: "unchanged" });
+    } else if (freedom === "plan") {
       edits.push({ ...captured, status: "plan_readonly" });
     } else if (freedom === "auto") {
-      const result = await tryWrite(files, path, found.content);
+      if (looksTruncated(captured.content, captured.previousContent)) {
+        edits.push({ ...captured, status: "pending", truncated: true });
+        continue;
+      }
+      const path = editPath(captured as FileEdit);
+      const result = await attempt(() => files.write(path, captured.content, project.path));
       if (result.ok) {
         const edit: FileEdit = { ...captured, status: "applied_auto" };
         edits.push(edit);
         applied.push(edit);
-        written.push({ path, content: found.content });
+        written.push({ path, content: captured.content });
       } else {
         edits.push({ ...captured, status: "pending", error: result.message || AUTO_WRITE_FAILED });
       }
@@ -131,27 +221,55 @@ export interface EditActionResult {
 }
 
 /**
- * Approves a change ("Разрешить", "Применить вручную", "Применить снова"): its
- * content is written; a failure keeps the status and sets the error. The
- * previous content captured when the reply completed is kept, so a later
- * rollback restores that state and not an intermediate one.
+ * Writes a change's content after reading the file again: a file that is no
+ * longer what was captured for the card is left alone (a conflict the user
+ * may override with `force`), and a file that could not be read is never written.
  */
-export async function approveEdit(
+async function writeEdit(
   edit: FileEdit,
-  folder: string,
   files: ProjectFileAccess,
+  force: boolean,
+  status: FileEditStatus,
 ): Promise<EditActionResult> {
-  const path = joinProjectPath(folder, edit.relPath);
-  const result = await tryWrite(files, path, edit.content);
+  if (edit.unreadable !== undefined) {
+    const error = unreadableMessage(edit.unreadable);
+    return { edit: failed(edit, error), written: null, notice: error };
+  }
+  const path = editPath(edit);
+  if (!force) {
+    const state = await readState(files, path, edit.projectPath);
+    const same =
+      state.kind === "missing"
+        ? !edit.fileExistedBefore
+        : state.kind === "text" && state.content === edit.previousContent;
+    if (!same)
+      return { edit: failed(edit, STALE_TEXT, "apply"), written: null, notice: STALE_TEXT };
+  }
+  const result = await attempt(() => files.write(path, edit.content, edit.projectPath));
   if (!result.ok) {
     const error = result.message || WRITE_FAILED;
-    return { edit: { ...edit, error }, written: null, notice: error };
+    return { edit: failed(edit, error), written: null, notice: error };
   }
   return {
-    edit: succeeded(edit, "applied"),
+    edit: succeeded(edit, status),
     written: { path, content: edit.content },
     notice: NOTICE_APPLIED + edit.relPath,
   };
+}
+
+/**
+ * Approves a change ("Разрешить", "Применить вручную", "Применить снова",
+ * "Всё равно применить" with `force`): its content is written into the
+ * change's own project; a failure keeps the status and sets the error. The
+ * previous content captured when the reply completed is kept, so a later
+ * rollback restores that state and not an intermediate one.
+ */
+export function approveEdit(
+  edit: FileEdit,
+  files: ProjectFileAccess,
+  force = false,
+): Promise<EditActionResult> {
+  return writeEdit(edit, files, force, "applied");
 }
 
 export interface ApproveAllResult {
@@ -165,26 +283,22 @@ export interface ApproveAllResult {
 /**
  * "Всегда разрешать (Авто)": the pressed change and every pending one of the
  * reply are written, in list order; a failure marks its card and the next
- * change is still tried.
+ * change is still tried. Pending changes held for a reason (cut short, not
+ * readable) are written only when they are the pressed one.
  */
 export async function approveAllEdits(
   edits: readonly FileEdit[],
   pressedId: string,
-  folder: string,
   files: ProjectFileAccess,
 ): Promise<ApproveAllResult> {
   const tried: FileEdit[] = [];
   const written: WrittenFile[] = [];
   for (const edit of edits) {
-    if (edit.id !== pressedId && edit.status !== "pending") continue;
-    const path = joinProjectPath(folder, edit.relPath);
-    const result = await tryWrite(files, path, edit.content);
-    if (result.ok) {
-      tried.push(succeeded(edit, "applied_auto"));
-      written.push({ path, content: edit.content });
-    } else {
-      tried.push({ ...edit, error: result.message || WRITE_FAILED });
-    }
+    const held = edit.truncated === true || edit.unreadable !== undefined;
+    if (edit.id !== pressedId && (edit.status !== "pending" || held)) continue;
+    const result = await writeEdit(edit, files, false, "applied_auto");
+    tried.push(result.edit);
+    if (result.written) written.push(result.written);
   }
   const notice = written.length > 0 ? `${NOTICE_AUTO_ENABLED_APPLIED}${written.length}` : null;
   return { edits: tried, written, notice };
@@ -200,26 +314,78 @@ export function rejectEdit(edit: FileEdit): FileEdit {
 }
 
 /**
- * "Откатить": the content captured before the change goes back; a file the
- * change created is left empty, not deleted.
+ * "Откатить" ("Всё равно откатить" with `force`): the state before the
+ * change comes back. A file the change created is removed; any other file gets
+ * its captured previous content. The file must still hold what the change
+ * wrote, else nothing is touched (a conflict the user may override); a file
+ * whose previous content was never captured is never written.
  */
 export async function rollbackEdit(
   edit: FileEdit,
-  folder: string,
   files: ProjectFileAccess,
+  force = false,
 ): Promise<EditActionResult> {
-  const path = joinProjectPath(folder, edit.relPath);
-  const content = edit.previousContent ?? "";
-  const result = await tryWrite(files, path, content);
+  const path = editPath(edit);
+  const root = edit.projectPath;
+  const created = !edit.fileExistedBefore;
+  if (!created && edit.previousContent === null) {
+    return { edit: failed(edit, NO_PREVIOUS_TEXT), written: null, notice: NO_PREVIOUS_TEXT };
+  }
+  const state = await readState(files, path, root);
+  if (state.kind === "unreadable" && !force) {
+    const error = unreadableMessage(state.reason);
+    return { edit: failed(edit, error), written: null, notice: error };
+  }
+  const done = (written: WrittenFile | null): EditActionResult => ({
+    edit: succeeded(edit, "reverted"),
+    written,
+    notice: NOTICE_REVERTED + edit.relPath,
+  });
+  // A created file that is gone already is back where it was.
+  if (created && state.kind === "missing") return done(null);
+  if (!force && !(state.kind === "text" && state.content === edit.content)) {
+    return { edit: failed(edit, STALE_TEXT, "rollback"), written: null, notice: STALE_TEXT };
+  }
+  const previous = edit.previousContent ?? "";
+  const result = await attempt(() =>
+    created ? files.remove(path, root) : files.write(path, previous, root),
+  );
   if (!result.ok) {
     const error = result.message || ROLLBACK_FAILED;
-    return { edit: { ...edit, error }, written: null, notice: error };
+    return { edit: failed(edit, error), written: null, notice: error };
   }
-  return {
-    edit: succeeded(edit, "reverted"),
-    written: { path, content },
-    notice: NOTICE_REVERTED + edit.relPath,
-  };
+  return done(created ? null : { path, content: previous });
+}
+
+export interface RollbackAllResult {
+  edits: FileEdit[];
+  written: WrittenFile[];
+  notice: string;
+}
+
+/**
+ * "Откатить всё": every applied change of a reply is rolled back, the last
+ * one first, each under the rules of a single rollback; one notice counts them.
+ */
+export async function rollbackAllEdits(
+  edits: readonly FileEdit[],
+  files: ProjectFileAccess,
+): Promise<RollbackAllResult> {
+  const tried: FileEdit[] = [];
+  const written: WrittenFile[] = [];
+  let reverted = 0;
+  for (const edit of [...edits].reverse()) {
+    if (!isAppliedStatus(edit.status)) continue;
+    const result = await rollbackEdit(edit, files);
+    tried.push(result.edit);
+    if (result.edit.status === "reverted") reverted += 1;
+    if (result.written) written.push(result.written);
+  }
+  return { edits: tried, written, notice: `${NOTICE_REVERTED_ALL}${reverted}` };
+}
+
+export function isAppliedStatus(status: FileEditStatus): boolean {
+  return status === "applied" || status === "applied_auto";
 }
 
 /**

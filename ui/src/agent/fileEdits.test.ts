@@ -106,6 +106,9 @@ describe("extractFileEdits", () => {
     ["a network path", block("ts //server/share/a.ts", "x\n")],
     ["a forbidden character", block("ts:src/a?.ts", "x\n")],
     ["a path comment leaving the folder", block("", "// file: ../../a.ts\nx\n")],
+    ["repository metadata", block("ini:.git/config", "[core]\n\tfsmonitor = x\n")],
+    ["repository metadata in capitals", block("sh:.GIT/hooks/pre-commit", "x\n")],
+    ["a submodule's metadata", block("", "# file: lib/.git/config\nx\n")],
   ])("no change for %s", (_name, reply) => {
     expect(extractFileEdits(reply, "m")).toEqual([]);
   });

@@ -1,9 +1,17 @@
 import { parseFenceInfo, readPathComment } from "./fenceInfo";
+import { countLines, isRepositoryMetadata } from "./fileEditSafety";
 import { languageFromPath } from "./filePaths";
 
 /** Where a proposed file change stands. */
 export type FileEditStatus =
-  "pending" | "applied" | "applied_auto" | "plan_readonly" | "rejected" | "reverted";
+  | "pending"
+  | "applied"
+  | "applied_auto"
+  | "plan_readonly"
+  | "rejected"
+  | "reverted"
+  /** The proposal equals the file (line ends included): nothing to write. */
+  | "unchanged";
 
 /** One file that a reply proposes to write with its complete new content; held in memory only. */
 export interface FileEdit {
@@ -13,7 +21,10 @@ export interface FileEdit {
   relPath: string;
   /** Language id of the block. */
   lang: string;
-  /** The complete new file content. */
+  /**
+   * The complete new file content as it is written: once the file was read,
+   * with the file's own line ends and final line feed.
+   */
   content: string;
   /** Lines of `content`: 0 when empty, else line feeds plus one. */
   lineCount: number;
@@ -24,13 +35,26 @@ export interface FileEdit {
   fileExistedBefore: boolean;
   /** The last write or rollback failure, shown with the change. */
   error?: string;
+  /** The project folder of the turn that proposed the change: every action acts there. */
+  projectPath: string;
+  /** That project's name, shown when it is not the active project. */
+  projectName: string;
+  /**
+   * Why the existing file could not be read as text (too large, not UTF-8,
+   * no permission): the change is never written.
+   */
+  unreadable?: string;
+  /** Set when the proposal looks cut short: held for the user, never written automatically. */
+  truncated?: boolean;
+  /**
+   * The file on disk no longer is what the card expects: before an apply, not
+   * the captured previous content; before a rollback, not what the card wrote.
+   */
+  conflict?: "apply" | "rollback";
 }
 
 /** A change as found in a reply, before the file is read or written. */
-export type ExtractedFileEdit = Omit<
-  FileEdit,
-  "status" | "previousContent" | "fileExistedBefore" | "error"
->;
+export type ExtractedFileEdit = Pick<FileEdit, "id" | "relPath" | "lang" | "content" | "lineCount">;
 
 /** A complete fenced block: its info string and its body without the closing line end. */
 export interface FencedBlock {
@@ -74,19 +98,12 @@ function withoutTrailingLineEnd(body: string): string {
   return body.endsWith("\n") ? body.slice(0, -1) : body;
 }
 
-/** 0 for an empty text, else the number of line feeds plus one. */
-function countLines(content: string): number {
-  if (content === "") return 0;
-  let feeds = 0;
-  for (let at = content.indexOf("\n"); at !== -1; at = content.indexOf("\n", at + 1)) feeds += 1;
-  return feeds + 1;
-}
-
 /**
  * The file changes a reply proposes: every complete fenced block that names a file,
  * through its info string or a path comment on its first line. Blocks for the same
  * path (compared in lower case) make one change: the later block gives its language,
- * spelling and content, the first keeps its id and its place in the list.
+ * spelling and content, the first keeps its id and its place in the list. A block
+ * for the repository's metadata (a ".git" segment) is never a change.
  *
  * @example extractFileEdits("```tsx:src/App.tsx\nexport {};\n```", "m1")
  * // [{ id: "m1-edit-0", relPath: "src/App.tsx", lang: "tsx", content: "export {};", lineCount: 1 }]
@@ -106,6 +123,7 @@ export function extractFileEdits(text: string, idPrefix: string): ExtractedFileE
       content = comment.content;
       if (lang === "text") lang = languageFromPath(relPath);
     }
+    if (isRepositoryMetadata(relPath)) continue;
     const key = relPath.toLowerCase();
     const id = byKey.get(key)?.id ?? `${idPrefix}-edit-${byKey.size}`;
     byKey.set(key, { id, relPath, lang, content, lineCount: countLines(content) });

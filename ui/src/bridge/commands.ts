@@ -23,6 +23,7 @@ import type {
   LocalMessageRecord,
   LocalProjectRecord,
   LocalSessionRecord,
+  ProjectFileText,
   ProjectSummary,
   SystemInfo,
   TerminalResult,
@@ -93,12 +94,35 @@ export function listProjectFiles(root: string): Promise<FileNode[]> {
   return call("list_project_files", { root }, (): FileNode[] => []);
 }
 
-export function readProjectFile(path: string): Promise<string> {
-  return call("read_project_file", { path }, () => "");
+/**
+ * With `root` (the project folder) the file commands are confined to it: the
+ * core refuses any path that really leads outside, or into `.git`.
+ */
+export function readProjectFile(path: string, root?: string): Promise<string> {
+  return call("read_project_file", withRoot({ path }, root), () => "");
 }
 
-export function writeProjectFile(path: string, content: string): Promise<void> {
-  return run("write_project_file", { path, content });
+export function writeProjectFile(path: string, content: string, root?: string): Promise<void> {
+  return run("write_project_file", withRoot({ path, content }, root));
+}
+
+/** A missing file answers `exists: false` instead of failing. */
+export function readProjectText(path: string, root?: string): Promise<ProjectFileText> {
+  return call("read_project_text", withRoot({ path }, root), (): ProjectFileText => ({
+    exists: false,
+    content: "",
+    lossy: false,
+    size: 0,
+  }));
+}
+
+/** Removes one file inside the project (never a folder). */
+export function deleteProjectFile(path: string, root: string): Promise<void> {
+  return run("delete_project_file", { path, root });
+}
+
+function withRoot<A extends object>(args: A, root: string | undefined): A & { root?: string } {
+  return root === undefined ? args : { ...args, root };
 }
 
 export function getGitStatus(root: string): Promise<GitStatus> {

@@ -77,6 +77,17 @@ export interface FileNode {
   siblings_cut?: boolean;
 }
 
+/**
+ * A file read for the agent: a missing file is `exists: false`; `lossy` marks
+ * text that is not the file's bytes (not UTF-8, or binary with NUL bytes).
+ */
+export interface ProjectFileText {
+  exists: boolean;
+  content: string;
+  lossy: boolean;
+  size: number;
+}
+
 export interface GitFileChange {
   path: string;
   status: string;
@@ -141,8 +152,10 @@ export interface CommandSignatures {
   get_project_summary: { args: { path: string }; result: ProjectSummary };
   pick_project_folder: { args: NoArguments; result: string | null };
   list_project_files: { args: { root: string }; result: FileNode[] };
-  read_project_file: { args: { path: string }; result: string };
-  write_project_file: { args: { path: string; content: string }; result: null };
+  read_project_file: { args: { path: string; root?: string }; result: string };
+  write_project_file: { args: { path: string; content: string; root?: string }; result: null };
+  read_project_text: { args: { path: string; root?: string }; result: ProjectFileText };
+  delete_project_file: { args: { path: string; root: string }; result: null };
   get_git_status: { args: { root: string }; result: GitStatus };
   get_git_diff: { args: { root: string; filePath: string | null }; result: string };
   run_terminal_command: { args: { root: string; command: string }; result: TerminalResult };

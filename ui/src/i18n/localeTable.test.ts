@@ -10,15 +10,16 @@ const KEY_GROUPS: Record<string, number> = {
   auth: 13,
   autonomy: 7,
   agent: 7,
-  fileEdit: 17,
+  fileEdit: 25,
 };
 
 describe("locale table", () => {
-  it("has the 116 described keys, and every language every key, none empty", () => {
+  it("has the described keys, and every language every key, none empty", () => {
     const reference = Object.keys(LOCALE_TABLE.ru).sort();
-    // Texts added since live in groups of their own, so the described ones stay countable.
+    // Texts added since live in groups of their own, so the described ones stay countable:
+    // the 116 of the description and the change cards' 8 later ones.
     const described = reference.filter((key) => (key.split(".")[0] ?? "") in KEY_GROUPS);
-    expect(described).toHaveLength(116);
+    expect(described).toHaveLength(124);
     const perGroup: Record<string, number> = {};
     for (const key of described) {
       const group = key.split(".")[0] ?? "";

@@ -12,7 +12,7 @@ import type { ProjectEntry } from "./projectEntry";
 import type { SessionChoice } from "./sessions";
 import { boot } from "./store/boot";
 import { closeChanges, loadGitDiff, openChanges } from "./store/changesDialog";
-import { applyCodeBlock } from "./store/codeBlock";
+import { applyCodeBlock, type CodeBlockApplied, type ConfirmTarget } from "./store/codeBlock";
 import { EditorActions } from "./store/editor";
 import { FileChangeActions } from "./store/fileChanges";
 import { GatewayActions } from "./store/gateway";
@@ -91,8 +91,8 @@ export class AppStore {
     ...this.access,
     queue: this.queue,
     sessions: this.sessions,
-    afterWrites: (written, notice) => {
-      this.fileChanges.afterWrites(written, notice);
+    afterWrites: (written, notice, root) => {
+      this.fileChanges.afterWrites(written, notice, root);
     },
     refreshGatewayState: () => this.refreshGatewayState(),
   });
@@ -311,9 +311,12 @@ export class AppStore {
     this.sessions.togglePlanItem(sessionId, itemId);
   };
 
-  /** "Разрешить", "Применить вручную", "Применить снова": writes one change. */
-  approveFileEdit = (replyId: string, editId: string): Promise<void> =>
-    this.fileChanges.approve(replyId, editId);
+  /**
+   * "Разрешить", "Применить вручную", "Применить снова": writes one change;
+   * `force` ("Всё равно применить") writes over a file changed on disk.
+   */
+  approveFileEdit = (replyId: string, editId: string, force = false): Promise<void> =>
+    this.fileChanges.approve(replyId, editId, force);
 
   /** "Всегда разрешать (Авто)": the session switches to "auto" and every pending change is written. */
   approveFileEditAndEnableAuto = (replyId: string, editId: string): Promise<void> =>
@@ -324,9 +327,15 @@ export class AppStore {
     this.fileChanges.reject(replyId, editId);
   };
 
-  /** "Откатить": the file gets back the content it had when the reply completed. */
-  rollbackFileEdit = (replyId: string, editId: string): Promise<void> =>
-    this.fileChanges.rollback(replyId, editId);
+  /**
+   * "Откатить": the file gets back the content it had when the reply completed;
+   * `force` ("Всё равно откатить") does so over a file changed on disk.
+   */
+  rollbackFileEdit = (replyId: string, editId: string, force = false): Promise<void> =>
+    this.fileChanges.rollback(replyId, editId, force);
+
+  /** "Откатить всё": every applied change of the reply, the last one first. */
+  rollbackAllFileEdits = (replyId: string): Promise<void> => this.fileChanges.rollbackAll(replyId);
 
   /** The file button of an applied change: the file opens in the IDE. */
   openFileEditInIde = (replyId: string, editId: string): void => {
@@ -363,6 +372,11 @@ export class AppStore {
    * A code block's "Применить в файл": into the file the block names, else into
    * the active editor tab's file.
    */
-  applyCodeBlock = (code: string, _language: string, fileName: string | null): Promise<void> =>
-    applyCodeBlock(this.workspaceAccess, code, fileName);
+  applyCodeBlock = (
+    code: string,
+    _language: string,
+    fileName: string | null,
+    confirm?: ConfirmTarget,
+  ): Promise<CodeBlockApplied | null> =>
+    applyCodeBlock(this.workspaceAccess, code, fileName, confirm);
 }

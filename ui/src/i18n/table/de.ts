@@ -159,4 +159,13 @@ export const de: LocaleTexts = {
   "ollama.deleteCancel": "Abbrechen",
   "ollama.deleted": "Modell {name} gelöscht",
   "ollama.deleteFailed": "Das Modell konnte nicht gelöscht werden: ",
+  "fileEdit.unchanged": "Keine Änderungen",
+  "fileEdit.unreadable":
+    "Die Datei konnte nicht gelesen werden — die Änderung wurde nicht angewendet",
+  "fileEdit.stale": "Die Datei wurde nach dem Vorschlag auf der Festplatte geändert",
+  "fileEdit.forceApply": "Trotzdem anwenden",
+  "fileEdit.forceUndo": "Trotzdem zurücksetzen",
+  "fileEdit.truncated": "Sieht nach einer gekürzten Datei aus — vor dem Anwenden prüfen",
+  "fileEdit.undoAll": "Alle zurücksetzen",
+  "fileEdit.project": "Projekt:",
 };

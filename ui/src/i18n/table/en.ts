@@ -154,4 +154,12 @@ export const en: LocaleTexts = {
   "ollama.deleteCancel": "Cancel",
   "ollama.deleted": "Model {name} deleted",
   "ollama.deleteFailed": "Could not delete the model: ",
+  "fileEdit.unchanged": "No changes",
+  "fileEdit.unreadable": "The file could not be read — the change was not applied",
+  "fileEdit.stale": "The file changed on disk after the proposal",
+  "fileEdit.forceApply": "Apply anyway",
+  "fileEdit.forceUndo": "Roll back anyway",
+  "fileEdit.truncated": "Looks like a shortened file — check it before applying",
+  "fileEdit.undoAll": "Roll back all",
+  "fileEdit.project": "Project:",
 };

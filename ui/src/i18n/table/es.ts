@@ -159,4 +159,12 @@ export const es: LocaleTexts = {
   "ollama.deleteCancel": "Cancelar",
   "ollama.deleted": "Modelo {name} eliminado",
   "ollama.deleteFailed": "No se pudo eliminar el modelo: ",
+  "fileEdit.unchanged": "Sin cambios",
+  "fileEdit.unreadable": "No se pudo leer el archivo — el cambio no se aplicó",
+  "fileEdit.stale": "El archivo cambió en el disco después de la propuesta",
+  "fileEdit.forceApply": "Aplicar de todos modos",
+  "fileEdit.forceUndo": "Revertir de todos modos",
+  "fileEdit.truncated": "Parece un archivo recortado — revíselo antes de aplicar",
+  "fileEdit.undoAll": "Revertir todo",
+  "fileEdit.project": "Proyecto:",
 };

@@ -154,6 +154,14 @@ export const ru = {
   "ollama.deleteCancel": "Отмена",
   "ollama.deleted": "Модель {name} удалена",
   "ollama.deleteFailed": "Не удалось удалить модель: ",
+  "fileEdit.unchanged": "Без изменений",
+  "fileEdit.unreadable": "Файл не удалось прочитать — изменение не применено",
+  "fileEdit.stale": "Файл изменён на диске после предложения",
+  "fileEdit.forceApply": "Всё равно применить",
+  "fileEdit.forceUndo": "Всё равно откатить",
+  "fileEdit.truncated": "Похоже на сокращённый файл — проверьте перед применением",
+  "fileEdit.undoAll": "Откатить всё",
+  "fileEdit.project": "Проект:",
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -149,4 +149,12 @@ export const zh: LocaleTexts = {
   "ollama.deleteCancel": "取消",
   "ollama.deleted": "模型 {name} 已删除",
   "ollama.deleteFailed": "无法删除模型：",
+  "fileEdit.unchanged": "无更改",
+  "fileEdit.unreadable": "无法读取文件 — 未应用更改",
+  "fileEdit.stale": "提议之后磁盘上的文件已被修改",
+  "fileEdit.forceApply": "仍然应用",
+  "fileEdit.forceUndo": "仍然回滚",
+  "fileEdit.truncated": "看起来是被截短的文件 — 应用前请检查",
+  "fileEdit.undoAll": "全部回滚",
+  "fileEdit.project": "项目：",
 };

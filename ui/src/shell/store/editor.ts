@@ -77,7 +77,7 @@ export class EditorActions {
     if (!tab) return;
     const written = tab.text;
     try {
-      await writeProjectFile(tab.path, written);
+      await writeProjectFile(tab.path, written, this.access.state().activeProject?.path);
     } catch (error) {
       this.access.showNotice(failureMessage(error) || NOTICE_SAVE_FAILED);
       return;

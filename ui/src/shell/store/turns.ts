@@ -38,7 +38,7 @@ export type TurnAccess = Pick<StoreAccess, "state" | "set" | "now"> & {
   queue: StoreQueue;
   sessions: Pick<SessionActions, "sessionById" | "changeSession" | "storeSession" | "storeReply">;
   /** What follows the writes of a reply's changes: tabs, tree and notice. */
-  afterWrites: (written: readonly WrittenFile[], notice: string | null) => void;
+  afterWrites: (written: readonly WrittenFile[], notice: string | null, root?: string) => void;
   refreshGatewayState: () => Promise<void>;
 };
 
@@ -198,9 +198,11 @@ export class TurnEngine {
     let fileEdits: FileEdit[] = [];
     const freedom = access.sessions.sessionById(sessionId)?.freedom;
     if (project?.path && freedom) {
-      const result = await applyReplyEdits(text, replyId, freedom, project.path, projectFiles);
+      // The project the turn started in, whatever is active now.
+      const target = { path: project.path, name: project.name };
+      const result = await applyReplyEdits(text, replyId, freedom, target, projectFiles);
       fileEdits = result.edits;
-      access.afterWrites(result.written, result.notice);
+      access.afterWrites(result.written, result.notice, project.path);
     }
     const now = access.now();
     access.sessions.changeSession(sessionId, (session) =>

@@ -5,19 +5,13 @@ import type { ModelDescriptor } from "../../models/modelDescriptor";
 import { BrandGlyph } from "./BrandGlyph";
 import { replyHeader, type ChatReply } from "./chatMessage";
 import type { ApplyCodeBlock } from "./CodeBlock";
-import { FileEditCard } from "./FileEditCard";
+import { FileEditCards, type FileEditListActions } from "./FileEditCard";
 import { FormattedText } from "./FormattedText";
 import { PlanCard } from "./PlanCard";
 import { ThinkingIndicator, TypingBadge } from "./ThinkingIndicator";
 
 /** The change-card actions of the application, called with the reply's and the change's ids. */
-export interface FileEditActions {
-  approveFileEdit: (replyId: string, editId: string) => unknown;
-  approveFileEditAndEnableAuto: (replyId: string, editId: string) => unknown;
-  rejectFileEdit: (replyId: string, editId: string) => unknown;
-  rollbackFileEdit: (replyId: string, editId: string) => unknown;
-  openFileEditInIde: (replyId: string, editId: string) => unknown;
-}
+export type FileEditActions = FileEditListActions;
 
 export interface AssistantMessageProps {
   message: ChatReply;
@@ -50,9 +44,6 @@ export function AssistantMessage({
     [message.planSteps, message.content, message.isStreaming, message.id],
   );
   const edits = showFileEdits ? (message.fileEdits ?? []) : [];
-  const act = (action: keyof FileEditActions, editId: string) => () => {
-    void fileEditActions[action](message.id, editId);
-  };
 
   return (
     <article className="zv-reply" data-testid="assistant-message">
@@ -87,18 +78,12 @@ export function AssistantMessage({
               streaming={message.isStreaming}
               onApplyCode={onApplyCode}
             />
-            {edits.map((edit) => (
-              <FileEditCard
-                key={edit.id}
-                edit={edit}
-                compact={compact}
-                onApprove={act("approveFileEdit", edit.id)}
-                onApproveAlwaysAuto={act("approveFileEditAndEnableAuto", edit.id)}
-                onReject={act("rejectFileEdit", edit.id)}
-                onRollback={act("rollbackFileEdit", edit.id)}
-                onOpenInIde={act("openFileEditInIde", edit.id)}
-              />
-            ))}
+            <FileEditCards
+              replyId={message.id}
+              edits={edits}
+              compact={compact}
+              actions={fileEditActions}
+            />
           </>
         )}
       </div>

@@ -1,12 +1,41 @@
-import { Check, Copy, FileDown } from "lucide-react";
+import { Check, Copy, FileDown, Undo2 } from "lucide-react";
 import { memo, useEffect, useRef, useState, type ReactElement } from "react";
 
 import { APPLIED_CONFIRM_MS, CHAT_TEXT, COPIED_CONFIRM_MS } from "./chatTexts";
 import { HighlightedLine } from "./HighlightedLine";
 import type { CodeSegment } from "./replySegments";
 
-/** Applies a code block's code to a file (its own, or the open editor tab's). */
-export type ApplyCodeBlock = (code: string, language: string, fileName: string | null) => unknown;
+/**
+ * Applies a code block's code to a file (its own, or the open editor tab's,
+ * after `confirm` with that file's name). Resolves with a way to undo the
+ * write when one was made.
+ */
+export type ApplyCodeBlock = (
+  code: string,
+  language: string,
+  fileName: string | null,
+  confirm: (fileName: string) => Promise<boolean>,
+) => unknown;
+
+/** The texts of applying a block to a file without a name of its own. */
+export const APPLY_TEXT = {
+  question: "Заменить содержимое файла",
+  write: "Записать",
+  cancel: "Отмена",
+  undo: "Отменить",
+} as const;
+
+interface WriteQuestion {
+  fileName: string;
+  answer: (yes: boolean) => void;
+}
+
+/** The undo of a write, when the apply operation resolved with one. */
+function undoOf(result: unknown): (() => Promise<boolean>) | null {
+  if (typeof result !== "object" || result === null || !("undo" in result)) return null;
+  const { undo } = result;
+  return typeof undo === "function" ? (undo as () => Promise<boolean>) : null;
+}
 
 /** A confirmation that shows for a while after a press; a newer press starts it again. */
 function useConfirmation(durationMs: number): [boolean, () => void] {
@@ -47,6 +76,8 @@ interface CodeBlockProps {
 function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElement {
   const [applied, showApplied] = useConfirmation(APPLIED_CONFIRM_MS);
   const [copied, showCopied] = useConfirmation(COPIED_CONFIRM_MS);
+  const [question, setQuestion] = useState<WriteQuestion | null>(null);
+  const [undo, setUndo] = useState<(() => Promise<boolean>) | null>(null);
   const lines = segment.code.split("\n");
   const caretLine = caret ? lastNonEmptyLine(lines) : -1;
 
@@ -69,12 +100,46 @@ function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElemen
               type="button"
               className="zv-code__button"
               onClick={() => {
-                void onApply(segment.code, segment.lang, segment.file);
-                showApplied();
+                question?.answer(false);
+                const ask = (fileName: string) =>
+                  new Promise<boolean>((resolve) => {
+                    setQuestion({
+                      fileName,
+                      answer: (yes) => {
+                        setQuestion(null);
+                        resolve(yes);
+                      },
+                    });
+                  });
+                // "Применено" only once the write succeeded.
+                void Promise.resolve(onApply(segment.code, segment.lang, segment.file, ask)).then(
+                  (result) => {
+                    const made = undoOf(result);
+                    if (made === null) return;
+                    showApplied();
+                    setUndo(() => made);
+                  },
+                  () => undefined,
+                );
               }}
             >
               {applied ? <Check size={13} /> : <FileDown size={13} />}
               {applied ? CHAT_TEXT.applied : CHAT_TEXT.applyToFile}
+            </button>
+          )}
+          {undo !== null && (
+            <button
+              type="button"
+              className="zv-code__button"
+              data-testid="code-apply-undo"
+              onClick={() => {
+                void undo().then((done) => {
+                  if (done) setUndo(null);
+                });
+              }}
+            >
+              <Undo2 size={13} />
+              {APPLY_TEXT.undo}
             </button>
           )}
           <button type="button" className="zv-code__button" onClick={copy}>
@@ -83,6 +148,31 @@ function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElemen
           </button>
         </span>
       </div>
+      {question !== null && (
+        <div className="zv-code__question" role="alertdialog" data-testid="code-apply-question">
+          <span>
+            {APPLY_TEXT.question} <strong>{question.fileName}</strong>?
+          </span>
+          <button
+            type="button"
+            className="zv-code__button"
+            onClick={() => {
+              question.answer(true);
+            }}
+          >
+            {APPLY_TEXT.write}
+          </button>
+          <button
+            type="button"
+            className="zv-code__button"
+            onClick={() => {
+              question.answer(false);
+            }}
+          >
+            {APPLY_TEXT.cancel}
+          </button>
+        </div>
+      )}
       <div className="zv-code__body">
         {lines.map((line, index) => (
           <div className="zv-code__row" key={index}>

@@ -9,6 +9,7 @@ import { cloudUnavailableReason } from "../../models/cloudAvailability";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { Composer, type ComposerProps } from "./Composer";
+import { ActiveProjectPathContext } from "./FileEditCard";
 import { MessageView } from "./MessageView";
 
 // One empty list, so that a missing session does not give a new value on every read.
@@ -82,18 +83,23 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
   );
   const running = useAppState((state) => state.turnRunning);
   const hasProject = useAppState((state) => Boolean(state.activeProject?.path));
+  const projectPath = useAppState((state) => state.activeProject?.path ?? null);
   const hasEditorTab = useAppState((state) => state.activeTabPath !== null);
   const models = useAvailableModels();
   return (
-    <MessageView
-      messages={messages}
-      compact={compact}
-      running={running}
-      models={models}
-      hasProject={hasProject}
-      hasEditorTab={hasEditorTab}
-      fileEditActions={store}
-      onApplyCode={(code, language, file) => void store.applyCodeBlock(code, language, file)}
-    />
+    <ActiveProjectPathContext.Provider value={projectPath}>
+      <MessageView
+        messages={messages}
+        compact={compact}
+        running={running}
+        models={models}
+        hasProject={hasProject}
+        hasEditorTab={hasEditorTab}
+        fileEditActions={store}
+        onApplyCode={(code, language, file, confirm) =>
+          store.applyCodeBlock(code, language, file, confirm)
+        }
+      />
+    </ActiveProjectPathContext.Provider>
   );
 }

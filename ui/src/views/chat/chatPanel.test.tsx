@@ -113,7 +113,7 @@ describe("ChatPanel", () => {
     expect(screen.getByTestId("message-view")).toHaveClass("zv-messages--compact");
     expect(screen.getByTestId("assistant-message")).toHaveTextContent("Sonnet 5.5");
     fireEvent.click(screen.getByText("Применить в файл"));
-    expect(props.view.onApplyCode).toHaveBeenCalledWith("x()", "ts", null);
+    expect(props.view.onApplyCode).toHaveBeenCalledWith("x()", "ts", null, expect.any(Function));
     fireEvent.click(screen.getByTitle("Остановить генерацию"));
     expect(props.composer.onStop).toHaveBeenCalledTimes(1);
   });

@@ -261,11 +261,13 @@ describe("MessageView: formatted text and code", () => {
     expect(row).toHaveTextContent(line);
   });
 
-  it("heads a block with its language and file, numbers its lines and applies it", () => {
+  it("heads a block with its language and file, numbers its lines and applies it", async () => {
     vi.useFakeTimers();
-    const { props } = renderView([
-      reply({ content: "```tsx:src/App.tsx\nconst a = 1;\n\nexport {};\n```" }),
-    ]);
+    const undo = vi.fn(() => Promise.resolve(true));
+    const { props } = renderView(
+      [reply({ content: "```tsx:src/App.tsx\nconst a = 1;\n\nexport {};\n```" })],
+      { onApplyCode: vi.fn(() => Promise.resolve({ undo })) },
+    );
     const block = screen.getByTestId("code-block");
     expect(block).toHaveTextContent("TSX");
     expect(block).toHaveTextContent("src/App.tsx");
@@ -279,12 +281,59 @@ describe("MessageView: formatted text and code", () => {
       "const a = 1;\n\nexport {};",
       "tsx",
       "src/App.tsx",
+      expect.any(Function),
     );
+    // "Применено" only once the write has succeeded.
+    expect(within(block).queryByText("Применено")).toBeNull();
+    await act(async () => {
+      await Promise.resolve();
+    });
     expect(within(block).getByText("Применено")).toBeInTheDocument();
     act(() => {
       vi.advanceTimersByTime(1_800);
     });
     expect(within(block).getByText("Применить в файл")).toBeInTheDocument();
+    // The write can be taken back.
+    await act(async () => {
+      fireEvent.click(within(block).getByText("Отменить"));
+      await Promise.resolve();
+    });
+    expect(undo).toHaveBeenCalledTimes(1);
+    expect(within(block).queryByText("Отменить")).toBeNull();
+  });
+
+  it("a failed apply never reads Применено; a nameless block asks before writing", async () => {
+    let asked: Promise<boolean> | undefined;
+    const onApplyCode = vi.fn(
+      (
+        _code: string,
+        _lang: string,
+        _file: string | null,
+        confirm: (name: string) => Promise<boolean>,
+      ) => {
+        asked = confirm("src/open.ts");
+        return asked.then((yes) => (yes ? { undo: () => Promise.resolve(true) } : null));
+      },
+    );
+    renderView([reply({ content: "```ts\nx\n```" })], { onApplyCode });
+    const block = screen.getByTestId("code-block");
+    fireEvent.click(within(block).getByText("Применить в файл"));
+    const question = within(block).getByTestId("code-apply-question");
+    expect(question).toHaveTextContent("Заменить содержимое файла src/open.ts?");
+    await act(async () => {
+      fireEvent.click(within(question).getByText("Отмена"));
+      await asked;
+    });
+    expect(await asked).toBe(false);
+    expect(within(block).queryByTestId("code-apply-question")).toBeNull();
+    expect(within(block).queryByText("Применено")).toBeNull();
+
+    fireEvent.click(within(block).getByText("Применить в файл"));
+    await act(async () => {
+      fireEvent.click(within(block).getByText("Записать"));
+      await asked;
+    });
+    expect(within(block).getByText("Применено")).toBeInTheDocument();
   });
 
   it("copies a block and confirms for 1.6 seconds; a refused copy shows nothing", async () => {
@@ -333,6 +382,8 @@ describe("MessageView: change cards", () => {
     status: "pending",
     previousContent: null,
     fileExistedBefore: false,
+    projectPath: "/p",
+    projectName: "p",
   };
 
   it("shows the cards only with a project and calls the actions with the reply's and the change's ids", () => {

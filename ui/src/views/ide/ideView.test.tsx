@@ -265,7 +265,7 @@ describe("tabs and editor", () => {
     [
       "for a file the core cannot find",
       { files: {} },
-      "Ошибка чтения файла: No such file or directory (os error 2)",
+      "Не удалось открыть файл: No such file or directory",
     ],
   ])("a failed read opens nothing and shows a notice %s", async (_case, options, notice) => {
     const { store } = await openIde(options);
