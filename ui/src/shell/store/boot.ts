@@ -5,6 +5,7 @@ import { parseTheme } from "../../theme/theme";
 import { entryFromRecord } from "../projectEntry";
 import { readBrowserPreference } from "../preferences";
 import { newSession, sessionFromRecord } from "../sessions";
+import { nextSessionsAfter } from "./sessionPages";
 import { settled, type Alive, type Patch, type StoreAccess } from "./storeAccess";
 
 /** The boot shows the splash screen at least this long. */
@@ -76,6 +77,7 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
   patch.projects = projects;
   patch.activeProject = active;
   patch.sessions = [fresh, ...snapshot.sessions.map(sessionFromRecord)];
+  patch.sessionsNext = nextSessionsAfter(snapshot.sessions);
   patch.activeSessionId = fresh.id;
   access.set(patch);
   for (const project of projects.slice(0, BOOT_SUMMARY_COUNT)) {

@@ -1,7 +1,7 @@
 // The chat views connected to the application state: the views themselves take
 // props only, so that they are tested headless; these wrappers hand them the
 // store's state and operations.
-import { useMemo, type ReactElement } from "react";
+import { useCallback, useMemo, type ReactElement } from "react";
 
 import { availableModels } from "../../models/availableModels";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
@@ -33,6 +33,12 @@ export function StoreComposer({
   const draft = useAppState((state) => state.draft);
   const running = useAppState((state) => state.turnRunning);
   const session = useAppState((state) => activeSession(state.sessions, state.activeSessionId));
+  // The stop button belongs to the session whose turn runs.
+  const ownTurn = useAppState(
+    (state) =>
+      state.turnSessionId !== null &&
+      state.turnSessionId === activeSession(state.sessions, state.activeSessionId)?.id,
+  );
   const installed = useAppState((state) => state.ollamaModels);
   const ollamaOnline = useAppState((state) => state.ollamaOnline);
   const models = useAvailableModels();
@@ -51,6 +57,7 @@ export function StoreComposer({
   return (
     <Composer
       {...surface}
+      showsStreaming={(surface.showsStreaming ?? true) && ownTurn}
       {...projectButton}
       draft={draft}
       onDraftChange={store.setDraft}
@@ -79,6 +86,11 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
   const hasProject = useAppState((state) => Boolean(state.activeProject?.path));
   const hasEditorTab = useAppState((state) => state.activeTabPath !== null);
   const models = useAvailableModels();
+  const onApplyCode = useCallback(
+    (code: string, language: string, file: string | null) =>
+      void store.applyCodeBlock(code, language, file),
+    [store],
+  );
   return (
     <MessageView
       messages={messages}
@@ -88,7 +100,8 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
       hasProject={hasProject}
       hasEditorTab={hasEditorTab}
       fileEditActions={store}
-      onApplyCode={(code, language, file) => void store.applyCodeBlock(code, language, file)}
+      onApplyCode={onApplyCode}
+      onRetry={store.retryTurn}
     />
   );
 }
