@@ -60,6 +60,22 @@ Result<Json> Arguments::object(std::string_view name) const {
   return *value;
 }
 
+Result<std::optional<Json>> Arguments::optional_object(std::string_view name) const {
+  const Json* value = find(name);
+  if (value == nullptr || value->is_null()) return std::optional<Json>{};
+  if (!value->is_object()) {
+    return invalid(name, "expected an object or null, found " + json_type_name(*value));
+  }
+  return std::optional<Json>{*value};
+}
+
+Result<std::int64_t> Arguments::integer(std::string_view name) const {
+  const Json* value = find(name);
+  if (value == nullptr) return invalid(name, "missing required key " + std::string(name));
+  if (value->is_number_integer()) return value->get<std::int64_t>();
+  return invalid(name, "expected an integer, found " + json_type_name(*value));
+}
+
 const Json* RecordReader::find(std::string_view member) const {
   auto it = record_.find(member);
   return it == record_.end() ? nullptr : &*it;

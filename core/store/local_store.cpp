@@ -1,11 +1,14 @@
 #include "core/store/local_store.h"
 
 #include <chrono>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/app/utf8.h"
 #include "core/store/protected_values.h"
 #include "core/store/schema.h"
+#include "core/store/search_query.h"
 
 namespace zv {
 namespace {
@@ -39,7 +42,31 @@ constexpr const char* kSelectAllSessions =
     ZV_SESSION_COLUMNS "ORDER BY s.pinned DESC, s.updated_at DESC LIMIT 100";
 constexpr const char* kSelectProjectSessions = ZV_SESSION_COLUMNS
     "WHERE s.project_path = ?1 ORDER BY s.pinned DESC, s.updated_at DESC LIMIT 100";
+// Keyset paging: the rows after the cursor in the list's order.
+constexpr const char* kSelectSessionPage = ZV_SESSION_COLUMNS
+    "WHERE (?1 IS NULL OR s.project_path = ?1) AND (?2 IS NULL OR s.pinned < ?2 OR "
+    "(s.pinned = ?2 AND (s.updated_at < ?3 OR (s.updated_at = ?3 AND s.id < ?4)))) "
+    "ORDER BY s.pinned DESC, s.updated_at DESC, s.id DESC LIMIT ?5";
+constexpr const char* kSelectSessionById = ZV_SESSION_COLUMNS "WHERE s.id = ?1";
 #undef ZV_SESSION_COLUMNS
+
+// The best message of each matching session, best session first. The
+// candidates are the best-ranked matches, at most kSearchCandidates of them.
+constexpr int kSearchCandidates = 5000;
+constexpr const char* kSearchSessions = R"sql(
+WITH hits AS (
+  SELECT rowid AS rid, rank FROM local_messages_fts
+  WHERE local_messages_fts MATCH ?1 ORDER BY rank LIMIT ?2
+),
+best AS (
+  SELECT m.session_id AS sid, m.id AS mid, h.rid AS rid, h.rank AS rank,
+         ROW_NUMBER() OVER (PARTITION BY m.session_id ORDER BY h.rank, m.created_at DESC) AS n
+  FROM hits h JOIN local_messages m ON m.rowid = h.rid
+)
+SELECT sid, mid, rid FROM best WHERE n = 1 ORDER BY rank, sid LIMIT ?3)sql";
+constexpr const char* kSearchSnippet = R"sql(
+SELECT snippet(local_messages_fts, 0, '', '', '…', 16) FROM local_messages_fts
+WHERE local_messages_fts MATCH ?1 AND rowid = ?2)sql";
 
 constexpr const char* kUpsertSession = R"sql(
 INSERT INTO local_sessions (id, title, project_path, project_name, model_id, reasoning_effort,
@@ -129,8 +156,33 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
   if (auto schema = db->exec(kSchemaScript); !schema.ok()) {
     return prefixed("Ошибка инициализации схемы SQLite: ", schema.error());
   }
+  if (auto index = ensure_search_index(*db); !index.ok()) {
+    return prefixed("Ошибка инициализации схемы SQLite: ", index.error());
+  }
   return std::unique_ptr<LocalStore>(
       new LocalStore(path, std::move(db).value(), std::move(protector), std::move(clock)));
+}
+
+Status LocalStore::ensure_search_index(sqlite::Database& db) {
+  bool exists = false;
+  {
+    ZV_TRY(auto stmt, db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    stmt.bind(1, std::string_view(kSearchIndexName));
+    ZV_TRY(exists, stmt.step());
+  }
+  if (exists) return db.exec(kSearchSchemaScript);
+  // A database from before the index: create it and index every stored message
+  // at once, so that a failure leaves the database as it was.
+  ZV_CHECK(db.exec("BEGIN IMMEDIATE"));
+  Status done = db.exec(kSearchSchemaScript);
+  if (done.ok()) {
+    done = db.exec("INSERT INTO local_messages_fts (local_messages_fts) VALUES ('rebuild')");
+  }
+  if (!done.ok()) {
+    (void)db.exec("ROLLBACK");
+    return done;
+  }
+  return db.exec("COMMIT");
 }
 
 template <typename Body>
@@ -159,6 +211,88 @@ Result<Json> LocalStore::query_sessions(const std::optional<std::string>& projec
 
 Result<Json> LocalStore::list_sessions(const std::optional<std::string>& project_path) {
   return locked([&] { return query_sessions(project_path); });
+}
+
+Result<Json> LocalStore::list_sessions_page(const std::optional<std::string>& project_path,
+                                            const std::optional<SessionCursor>& after,
+                                            std::int64_t limit) {
+  if (limit < 1 || limit > kMaxSessionPage) {
+    return make_error("Недопустимый размер страницы: " + std::to_string(limit));
+  }
+  return locked([&]() -> Result<Json> {
+    ZV_TRY(auto stmt, db_.prepare_cached(kSelectSessionPage));
+    stmt.bind(1, project_path);
+    if (after) {
+      stmt.bind(2, std::int64_t{after->pinned ? 1 : 0})
+          .bind(3, after->updated_at)
+          .bind(4, after->id);
+    } else {
+      stmt.bind_null(2).bind_null(3).bind_null(4);
+    }
+    // One row more than asked tells whether another page follows.
+    stmt.bind(5, limit + 1);
+    Json sessions = Json::array();
+    std::optional<SessionCursor> next;
+    for (;;) {
+      ZV_TRY(bool has_row, stmt.step());
+      if (!has_row) break;
+      LocalSessionRecord record = read_session(stmt);
+      if (std::ssize(sessions) == limit) {
+        const Json& last = sessions.back();
+        next = SessionCursor{last["pinned"].get<bool>(), last["updated_at"].get<std::int64_t>(),
+                             last["id"].get<std::string>()};
+        break;
+      }
+      sessions.push_back(to_json(record));
+    }
+    Json page = Json::object();
+    page["sessions"] = std::move(sessions);
+    page["next"] =
+        next ? Json{{"pinned", next->pinned}, {"updated_at", next->updated_at}, {"id", next->id}}
+             : Json(nullptr);
+    return page;
+  });
+}
+
+Result<Json> LocalStore::search_messages(const std::string& query, std::int64_t limit) {
+  if (limit < 1 || limit > kMaxSearchResults) {
+    return make_error("Недопустимое число результатов: " + std::to_string(limit));
+  }
+  std::string match = fts_query(query);
+  return locked([&]() -> Result<Json> {
+    Json results = Json::array();
+    if (match.empty()) return results;
+    struct Hit {
+      std::string session_id;
+      std::string message_id;
+      std::int64_t rowid;
+    };
+    std::vector<Hit> hits;
+    {
+      ZV_TRY(auto stmt, db_.prepare_cached(kSearchSessions));
+      stmt.bind(1, match).bind(2, std::int64_t{kSearchCandidates}).bind(3, limit);
+      for (;;) {
+        ZV_TRY(bool has_row, stmt.step());
+        if (!has_row) break;
+        hits.push_back({stmt.column_text(0), stmt.column_text(1), stmt.column_int(2)});
+      }
+    }
+    for (const Hit& hit : hits) {
+      ZV_TRY(auto session, db_.prepare_cached(kSelectSessionById));
+      session.bind(1, hit.session_id);
+      ZV_TRY(bool found, session.step());
+      if (!found) continue;
+      Json result = Json::object();
+      result["session"] = to_json(read_session(session));
+      result["message_id"] = hit.message_id;
+      ZV_TRY(auto snippet, db_.prepare_cached(kSearchSnippet));
+      snippet.bind(1, match).bind(2, hit.rowid);
+      ZV_TRY(bool has_snippet, snippet.step());
+      result["snippet"] = has_snippet ? to_valid_utf8(snippet.column_text(0)) : std::string();
+      results.push_back(std::move(result));
+    }
+    return results;
+  });
 }
 
 Result<Json> LocalStore::upsert_project(LocalProjectRecord project) {

@@ -23,6 +23,17 @@ std::int64_t system_now_ms();
 // The studio's local database: one connection behind one lock, held for the
 // whole of each operation. Each statement stands alone (no transactions), so
 // a failed operation keeps what its earlier statements did.
+// Where a page of the session list ends: the last session's sort keys.
+struct SessionCursor {
+  bool pinned = false;
+  std::int64_t updated_at = 0;
+  std::string id;
+};
+
+// The bounds of a page of sessions and of a search's answer.
+inline constexpr std::int64_t kMaxSessionPage = 500;
+inline constexpr std::int64_t kMaxSearchResults = 100;
+
 class LocalStore {
  public:
   // Creates the database's folder, opens it (busy time-out 5000 ms) and runs
@@ -35,6 +46,15 @@ class LocalStore {
 
   Result<Json> bootstrap();
   Result<Json> list_sessions(const std::optional<std::string>& project_path);
+  // One page of the sessions in list order (pinned first, then the most
+  // recently updated, then by id), starting after `after` (the `next` of the
+  // previous page; none for the first). Answers {sessions, next}, next being
+  // null on the last page.
+  Result<Json> list_sessions_page(const std::optional<std::string>& project_path,
+                                  const std::optional<SessionCursor>& after, std::int64_t limit);
+  // The sessions whose messages hold every word of `query`, best match first,
+  // each once with its best message and a snippet around the match.
+  Result<Json> search_messages(const std::string& query, std::int64_t limit);
   Result<Json> upsert_project(LocalProjectRecord project);
   Status remove_project(const std::string& path);
   Status upsert_session(LocalSessionRecord session);
@@ -56,6 +76,9 @@ class LocalStore {
   auto locked(Body&& body) -> decltype(body());
 
   Result<Json> query_sessions(const std::optional<std::string>& project_path);
+  // Creates the message index when missing and fills it from the stored
+  // messages, in one transaction.
+  static Status ensure_search_index(sqlite::Database& db);
   std::string read_kv_value(const std::string& key, const std::string& stored,
                             std::optional<std::string>* migrate_to);
   std::int64_t count_rows(const char* sql);

@@ -57,4 +57,34 @@ CREATE TABLE IF NOT EXISTS local_kv (
 );
 )sql";
 
+// The full-text index of message contents, kept in step by triggers. It reads
+// the texts from local_messages itself (external content), so the words are
+// stored once. Run after kSchemaScript; LocalStore::open fills the index from
+// the existing messages when it creates it.
+inline constexpr const char* kSearchIndexName = "local_messages_fts";
+inline constexpr const char* kSearchSchemaScript = R"sql(
+CREATE VIRTUAL TABLE IF NOT EXISTS local_messages_fts USING fts5(
+  content,
+  content = 'local_messages',
+  content_rowid = 'rowid',
+  tokenize = 'unicode61 remove_diacritics 2'
+);
+
+CREATE TRIGGER IF NOT EXISTS local_messages_fts_insert AFTER INSERT ON local_messages BEGIN
+  INSERT INTO local_messages_fts (rowid, content) VALUES (new.rowid, new.content);
+END;
+
+CREATE TRIGGER IF NOT EXISTS local_messages_fts_delete AFTER DELETE ON local_messages BEGIN
+  INSERT INTO local_messages_fts (local_messages_fts, rowid, content)
+  VALUES ('delete', old.rowid, old.content);
+END;
+
+CREATE TRIGGER IF NOT EXISTS local_messages_fts_update AFTER UPDATE OF content ON local_messages
+BEGIN
+  INSERT INTO local_messages_fts (local_messages_fts, rowid, content)
+  VALUES ('delete', old.rowid, old.content);
+  INSERT INTO local_messages_fts (rowid, content) VALUES (new.rowid, new.content);
+END;
+)sql";
+
 }  // namespace zv

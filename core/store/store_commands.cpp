@@ -23,6 +23,27 @@ void register_store_commands(CommandTable& table, LocalStore& store) {
     ZV_TRY(auto project_path, args.optional_text("projectPath"));
     return Job([s, project_path] { return s->list_sessions(project_path); });
   });
+  table.add("local_list_sessions_page", on, [s](const Arguments& args) -> Result<Job> {
+    ZV_TRY(auto project_path, args.optional_text("projectPath"));
+    ZV_TRY(auto after_json, args.optional_object("after"));
+    ZV_TRY(auto limit, args.integer("limit"));
+    std::optional<SessionCursor> after;
+    if (after_json) {
+      RecordReader cursor(args, "after", *after_json);
+      ZV_TRY(bool pinned, cursor.boolean("pinned"));
+      ZV_TRY(auto updated_at, cursor.integer("updated_at"));
+      ZV_TRY(auto id, cursor.text("id"));
+      after = SessionCursor{pinned, updated_at, std::move(id)};
+    }
+    return Job([s, project_path, after, limit] {
+      return s->list_sessions_page(project_path, after, limit);
+    });
+  });
+  table.add("local_search_messages", on, [s](const Arguments& args) -> Result<Job> {
+    ZV_TRY(auto query, args.text("query"));
+    ZV_TRY(auto limit, args.integer("limit"));
+    return Job([s, query, limit] { return s->search_messages(query, limit); });
+  });
   table.add("local_upsert_project", on, [s](const Arguments& args) -> Result<Job> {
     ZV_TRY(auto project, decode_project(args, "project"));
     return Job([s, project] { return s->upsert_project(project); });

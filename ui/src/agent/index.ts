@@ -1,4 +1,10 @@
-export { lineDiff, type DiffLine, type DiffLineKind, type LineDiff } from "./lineDiff";
+export {
+  lineDiff,
+  type DiffHunk,
+  type DiffLine,
+  type DiffLineKind,
+  type LineDiff,
+} from "./lineDiff";
 export { extractPlanSteps, type PlanStep, type PlanStepStatus } from "./planSteps";
 export {
   joinProjectPath,

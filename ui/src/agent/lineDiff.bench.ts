@@ -1,9 +1,9 @@
-// Cost of the line diff of a change card, which runs on every render: the
-// largest exact comparison (400 × 400 lines, the whole table filled) and files
-// far beyond it, which are compared by position in linear time.
+// Cost of the line diff of a change card, which runs when the card's diff is
+// shown: exact for any size, so the largest files are what matter.
 import { bench, describe } from "vitest";
 import { lineDiff } from "./lineDiff";
 
+/** Source-like lines, each one different. */
 function sourceLines(count: number): string[] {
   return Array.from(
     { length: count },
@@ -11,67 +11,76 @@ function sourceLines(count: number): string[] {
   );
 }
 
-/** Every seventh line edited, every 23rd removed, one new line every 31. */
+/**
+ * Lines drawn from a vocabulary of 40, as braces, blank lines and repeated
+ * calls are in real code: every line occurs on both sides many times, so the
+ * search cannot set any aside.
+ */
+function repetitiveLines(count: number): string[] {
+  return Array.from({ length: count }, (_, at) => `  step(${(at * 17) % 40});`);
+}
+
+/** Every 50th line edited, every 70th removed, one new line every 90: 240 changes in 5000 lines. */
 function scattered(lines: readonly string[]): string[] {
   const result: string[] = [];
   lines.forEach((line, at) => {
-    if (at % 31 === 0) result.push(`  inserted(${at});`);
-    if (at % 23 === 0) return;
-    result.push(at % 7 === 0 ? `${line} // edited` : line);
+    if (at % 90 === 45) result.push(`  inserted(${at});`);
+    if (at % 70 === 35) return;
+    result.push(at % 50 === 25 ? `${line} // edited` : line);
   });
   return result;
 }
 
-const options = { iterations: 200, time: 0, warmupIterations: 20 };
+/** Every 50th line replaced by another line of the same vocabulary, every 70th removed. */
+function scatteredWithin(lines: readonly string[]): string[] {
+  const result: string[] = [];
+  lines.forEach((line, at) => {
+    if (at % 70 === 35) return;
+    result.push(at % 50 === 25 ? `  step(${(at * 3) % 40});` : line);
+  });
+  return result;
+}
 
-describe("exact diff, 400 × 400 lines", () => {
-  const before = sourceLines(400);
-  // Exactly 400 lines after the edits too: the largest table the exact path fills.
-  const after = scattered(before).slice(0, 400);
-  while (after.length < 400) after.push(`  appended(${after.length});`);
-  const afterExact = after.join("\n");
-  const beforeText = before.join("\n");
+const options = { iterations: 50, time: 0, warmupIterations: 5 };
+
+describe("5000 × 5000 lines", () => {
+  const distinct = sourceLines(5000);
+  const distinctText = distinct.join("\n");
+  const distinctScattered = scattered(distinct).join("\n");
+  const repeated = repetitiveLines(5000);
+  const repeatedText = repeated.join("\n");
+  const repeatedScattered = scatteredWithin(repeated).join("\n");
   bench(
-    "scattered changes",
+    "scattered changes, distinct lines",
     () => {
-      lineDiff(beforeText, afterExact);
+      lineDiff(distinctText, distinctScattered);
+    },
+    options,
+  );
+  bench(
+    "scattered changes, 40 repeated lines",
+    () => {
+      lineDiff(repeatedText, repeatedScattered);
     },
     options,
   );
   bench(
     "equal texts",
     () => {
-      lineDiff(beforeText, beforeText);
+      lineDiff(distinctText, distinctText);
     },
     options,
   );
 });
 
-describe("positional diff, 5000-line files", () => {
-  const before = sourceLines(5000);
+describe("500 lines", () => {
+  const before = sourceLines(500);
   const beforeText = before.join("\n");
-  const oneChanged = before.map((line, at) => (at === 2500 ? `${line} // edited` : line));
-  const scatteredText = scattered(before).join("\n");
-  const oneChangedText = oneChanged.join("\n");
   const shiftedText = ["// header", ...before].join("\n");
-  bench(
-    "one line changed",
-    () => {
-      lineDiff(beforeText, oneChangedText);
-    },
-    options,
-  );
   bench(
     "one line inserted at the top",
     () => {
       lineDiff(beforeText, shiftedText);
-    },
-    options,
-  );
-  bench(
-    "scattered changes",
-    () => {
-      lineDiff(beforeText, scatteredText);
     },
     options,
   );

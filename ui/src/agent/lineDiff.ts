@@ -1,10 +1,28 @@
+import { alignLines } from "./lineAlignment";
+
 /** How one shown line of a diff relates to the two texts. */
 export type DiffLineKind = "add" | "remove" | "context";
 
-/** One shown line of a diff: its kind and its text without the line feed. */
+/** One shown line of a diff: its kind, its text without the line feed and its line numbers. */
 export interface DiffLine {
   kind: DiffLineKind;
   text: string;
+  /** The line's number in the previous text, from 1; null for an added line. */
+  oldNumber: number | null;
+  /** The line's number in the new text, from 1; null for a removed line. */
+  newNumber: number | null;
+}
+
+/** One stretch of changes with its context, as a unified diff's "@@" section. */
+export interface DiffHunk {
+  /** First line of the stretch in the previous text (the line before it when it has none there). */
+  oldStart: number;
+  /** Lines of the previous text the whole stretch covers, shown or not. */
+  oldCount: number;
+  newStart: number;
+  newCount: number;
+  /** The shown lines of the stretch; fewer than it has when the limit cut it. */
+  lines: DiffLine[];
 }
 
 /** What a proposed change does to a file, cut to a size that suits a change card. */
@@ -13,25 +31,20 @@ export interface LineDiff {
   added: number;
   /** Removed lines in the whole diff, shown or not. */
   removed: number;
-  /** The lines to show, in order, at most the limit. */
+  /** The lines to show, in order, at most the limit: the hunks' lines one after the other. */
   lines: DiffLine[];
+  /** The shown lines grouped by stretch, each with its place in both texts. */
+  hunks: DiffHunk[];
   /** More lines would have been shown without the limit. */
   truncated: boolean;
 }
 
-/**
- * Above this many pairs of lines the exact comparison would cost too much time
- * and memory on every render of a card, so lines are compared by position. It
- * also keeps every longest-common-subsequence length (at most the smaller line
- * count, so at most 400) well inside a 16-bit cell.
- */
-const EXACT_CELL_LIMIT = 160_000;
 /** Lines of context kept on each side of a change. */
 const CONTEXT_LINES = 2;
 /** Lines shown of a file that the change leaves as it was. */
 const UNCHANGED_PREVIEW_LINES = 12;
 
-// Entry kinds of the exact diff, kept in a typed array until they are shown.
+// Entry kinds of the diff, kept in a typed array until they are shown.
 const CONTEXT = 0;
 const REMOVE = 1;
 const ADD = 2;
@@ -42,26 +55,20 @@ const ADD = 2;
  * Lines end at line feeds only (a carriage return stays part of its line); an
  * empty text has no lines, and a text ending in a line feed has an empty last
  * line. An absent previous text (a new or unreadable file) makes every line an
- * addition. Up to 160000 line pairs (400 × 400 lines) the diff is exact (longest
- * common subsequence; in a changed stretch removals come before additions) and
- * shows each change with two lines of context, stretches following each other
- * without a separator, or the first 12 lines of equal texts. Beyond it, lines
- * are compared position by position. `added` and `removed` always count the
+ * addition. Otherwise the diff is exact for texts of any size (a shortest edit
+ * script; in a changed stretch removals come before additions) and shows each
+ * change with two lines of context, grouped in hunks with their line numbers,
+ * or the first 12 lines of equal texts. `added` and `removed` always count the
  * whole diff; `lines` stops at `limit`.
  *
  * @example
- * lineDiff("a\nb\nc", "a\nB\nc")
- * // { added: 1, removed: 1, truncated: false, lines: [
- * //   { kind: "context", text: "a" }, { kind: "remove", text: "b" },
- * //   { kind: "add", text: "B" }, { kind: "context", text: "c" } ] }
+ * lineDiff("a\nb\nc", "a\nB\nc").lines.map((line) => line.kind)
+ * // ["context", "remove", "add", "context"]
  */
 export function lineDiff(before: string | null | undefined, after: string, limit = 120): LineDiff {
   const newLines = splitLines(after);
   if (before === null || before === undefined) return allAdded(newLines, limit);
-  const oldLines = splitLines(before);
-  if (oldLines.length * newLines.length > EXACT_CELL_LIMIT)
-    return positionalDiff(oldLines, newLines, limit);
-  return exactDiff(oldLines, newLines, limit);
+  return exactDiff(splitLines(before), newLines, limit);
 }
 
 function splitLines(text: string): string[] {
@@ -72,86 +79,19 @@ function allAdded(lines: readonly string[], limit: number): LineDiff {
   const shown: DiffLine[] = [];
   for (const text of lines) {
     if (shown.length >= limit) break;
-    shown.push({ kind: "add", text });
+    shown.push({ kind: "add", text, oldNumber: null, newNumber: shown.length + 1 });
   }
-  return { added: lines.length, removed: 0, lines: shown, truncated: lines.length > limit };
-}
-
-function positionalDiff(
-  oldLines: readonly string[],
-  newLines: readonly string[],
-  limit: number,
-): LineDiff {
-  const shown: DiffLine[] = [];
-  const show = (kind: DiffLineKind, text: string) => {
-    if (shown.length < limit) shown.push({ kind, text });
+  const hunks: DiffHunk[] =
+    shown.length === 0
+      ? []
+      : [{ oldStart: 0, oldCount: 0, newStart: 1, newCount: lines.length, lines: shown }];
+  return {
+    added: lines.length,
+    removed: 0,
+    lines: shown,
+    hunks,
+    truncated: lines.length > limit,
   };
-  let added = 0;
-  let removed = 0;
-  let context = 0;
-  const count = Math.max(oldLines.length, newLines.length);
-  for (let at = 0; at < count; at += 1) {
-    const oldLine = oldLines[at];
-    const newLine = newLines[at];
-    if (oldLine !== undefined && oldLine === newLine) {
-      context += 1;
-      show("context", oldLine);
-      continue;
-    }
-    if (oldLine !== undefined) {
-      removed += 1;
-      show("remove", oldLine);
-    }
-    if (newLine !== undefined) {
-      added += 1;
-      show("add", newLine);
-    }
-  }
-  // A changed position shows two lines, so the lines to show can outnumber the
-  // positions: the flag follows what was really cut off.
-  return { added, removed, lines: shown, truncated: added + removed + context > limit };
-}
-
-/** Numbers each distinct line, so that the table compares numbers, not strings. */
-function lineIds(oldLines: readonly string[], newLines: readonly string[]) {
-  const ids = new Map<string, number>();
-  const idsOf = (lines: readonly string[]) => {
-    const result = new Int32Array(lines.length);
-    lines.forEach((line, at) => {
-      let id = ids.get(line);
-      if (id === undefined) {
-        id = ids.size;
-        ids.set(line, id);
-      }
-      result[at] = id;
-    });
-    return result;
-  };
-  return { oldIds: idsOf(oldLines), newIds: idsOf(newLines) };
-}
-
-/**
- * Longest-common-subsequence lengths of every pair of suffixes, one flat table:
- * the cell of (i, j) is at i * (m + 1) + j; the last row and column stay 0.
- */
-function suffixLcsTable(oldIds: Int32Array, newIds: Int32Array): Uint16Array {
-  const n = oldIds.length;
-  const m = newIds.length;
-  const width = m + 1;
-  const table = new Uint16Array((n + 1) * width);
-  for (let i = n - 1; i >= 0; i -= 1) {
-    const row = i * width;
-    const below = row + width;
-    const oldId = oldIds[i];
-    for (let j = m - 1; j >= 0; j -= 1) {
-      if (oldId === newIds[j]) {
-        table[row + j] = (table[below + j + 1] ?? 0) + 1;
-      } else {
-        table[row + j] = Math.max(table[below + j] ?? 0, table[row + j + 1] ?? 0);
-      }
-    }
-  }
-  return table;
 }
 
 function exactDiff(
@@ -159,67 +99,105 @@ function exactDiff(
   newLines: readonly string[],
   limit: number,
 ): LineDiff {
-  const { oldIds, newIds } = lineIds(oldLines, newLines);
-  const table = suffixLcsTable(oldIds, newIds);
+  const match = alignLines(oldLines, newLines);
   const n = oldLines.length;
   const m = newLines.length;
-  const width = m + 1;
 
-  // Each entry is a kind and the index of its line (in the old text for context
-  // and removals, in the new text for additions).
+  // Each entry is a kind and the indexes of its line in both texts (the
+  // position reached in the other text for a line present on one side only).
   const kinds = new Uint8Array(n + m);
-  const sources = new Int32Array(n + m);
+  const oldAt = new Int32Array(n + m);
+  const newAt = new Int32Array(n + m);
   let entries = 0;
-  const push = (kind: number, source: number) => {
+  const push = (kind: number, i: number, j: number) => {
     kinds[entries] = kind;
-    sources[entries] = source;
+    oldAt[entries] = i;
+    newAt[entries] = j;
     entries += 1;
   };
   let i = 0;
   let j = 0;
-  while (i < n && j < m) {
-    if (oldIds[i] === newIds[j]) {
-      push(CONTEXT, i);
+  let added = 0;
+  let removed = 0;
+  while (i < n || j < m) {
+    while (i < n && match[i] === -1) {
+      push(REMOVE, i, j);
       i += 1;
+      removed += 1;
+    }
+    const kept = i < n ? (match[i] ?? m) : m;
+    while (j < kept) {
+      push(ADD, i, j);
       j += 1;
-    } else if ((table[(i + 1) * width + j] ?? 0) >= (table[i * width + j + 1] ?? 0)) {
-      push(REMOVE, i);
+      added += 1;
+    }
+    if (i < n) {
+      push(CONTEXT, i, j);
       i += 1;
-    } else {
-      push(ADD, j);
       j += 1;
     }
   }
-  for (; i < n; i += 1) push(REMOVE, i);
-  for (; j < m; j += 1) push(ADD, j);
 
   const marked = new Uint8Array(entries);
-  let added = 0;
-  let removed = 0;
-  for (let at = 0; at < entries; at += 1) {
-    const kind = kinds[at];
-    if (kind === CONTEXT) continue;
-    if (kind === ADD) added += 1;
-    else removed += 1;
-    const last = Math.min(entries - 1, at + CONTEXT_LINES);
-    for (let near = Math.max(0, at - CONTEXT_LINES); near <= last; near += 1) marked[near] = 1;
-  }
-
-  const entryLine = (at: number): DiffLine => {
-    const kind = kinds[at] === ADD ? "add" : kinds[at] === REMOVE ? "remove" : "context";
-    const source = sources[at] ?? 0;
-    return { kind, text: (kind === "add" ? newLines[source] : oldLines[source]) ?? "" };
-  };
-  const shown: DiffLine[] = [];
   let markedCount = 0;
   for (let at = 0; at < entries; at += 1) {
-    if (marked[at] !== 1) continue;
-    markedCount += 1;
-    if (shown.length < limit) shown.push(entryLine(at));
+    if (kinds[at] === CONTEXT) continue;
+    const last = Math.min(entries - 1, at + CONTEXT_LINES);
+    for (let near = Math.max(0, at - CONTEXT_LINES); near <= last; near += 1) {
+      if (marked[near] === 0) markedCount += 1;
+      marked[near] = 1;
+    }
   }
   if (markedCount === 0) {
-    const preview = Math.min(UNCHANGED_PREVIEW_LINES, limit);
-    for (let at = 0; at < entries && shown.length < preview; at += 1) shown.push(entryLine(at));
+    const preview = Math.min(UNCHANGED_PREVIEW_LINES, limit, entries);
+    marked.fill(1, 0, preview);
   }
-  return { added, removed, lines: shown, truncated: markedCount > limit };
+
+  const lineOf = (at: number): DiffLine => {
+    const kind = kinds[at] === ADD ? "add" : kinds[at] === REMOVE ? "remove" : "context";
+    const oldIndex = oldAt[at] ?? 0;
+    const newIndex = newAt[at] ?? 0;
+    return {
+      kind,
+      text: (kind === "add" ? newLines[newIndex] : oldLines[oldIndex]) ?? "",
+      oldNumber: kind === "add" ? null : oldIndex + 1,
+      newNumber: kind === "remove" ? null : newIndex + 1,
+    };
+  };
+  const shown: DiffLine[] = [];
+  const hunks: DiffHunk[] = [];
+  for (let at = 0; at < entries;) {
+    if (marked[at] !== 1) {
+      at += 1;
+      continue;
+    }
+    let end = at;
+    while (end < entries && marked[end] === 1) end += 1;
+    // The stretch covers the entries [at, end): count its lines on each side.
+    let oldCount = 0;
+    let newCount = 0;
+    for (let e = at; e < end; e += 1) {
+      if (kinds[e] !== ADD) oldCount += 1;
+      if (kinds[e] !== REMOVE) newCount += 1;
+    }
+    if (shown.length < limit) {
+      const lines: DiffLine[] = [];
+      for (let e = at; e < end && shown.length < limit; e += 1) {
+        const line = lineOf(e);
+        lines.push(line);
+        shown.push(line);
+      }
+      const oldBefore = oldAt[at] ?? 0;
+      const newBefore = newAt[at] ?? 0;
+      hunks.push({
+        oldStart: oldCount > 0 ? oldBefore + 1 : oldBefore,
+        oldCount,
+        newStart: newCount > 0 ? newBefore + 1 : newBefore,
+        newCount,
+        lines,
+      });
+    }
+    at = end;
+  }
+  return { added, removed, lines: shown, hunks, truncated: markedCount > limit };
 }

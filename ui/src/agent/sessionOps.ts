@@ -258,3 +258,46 @@ export function finishedReply(
     ...outcome,
   };
 }
+
+/** What a retry of a failed reply sends again, and the session with the reply made a fresh placeholder. */
+export interface RetryStart {
+  /** The request the reply answered, as it was sent. */
+  request: string;
+  /** The conversation before that request. */
+  history: ChatMessage[];
+  session: ChatSession;
+  reply: ChatMessage;
+}
+
+/**
+ * A retry of a failed reply: the request it answered is sent again with the
+ * conversation that preceded it, and the reply (same id and time, so the
+ * store overwrites it) starts over empty with the session's current model and
+ * effort. Null for a reply that did not fail or has no request before it.
+ *
+ * @example retryStart(session, "a-1")?.request // "Почини логин"
+ */
+export function retryStart(session: ChatSession, replyId: string): RetryStart | null {
+  const at = session.messages.findIndex((message) => message.id === replyId);
+  const failed = session.messages[at];
+  if (!failed || failed.role !== "assistant" || failed.isStreaming || !failed.error) return null;
+  let requestAt = at - 1;
+  while (requestAt >= 0 && session.messages[requestAt]?.role !== "user") requestAt -= 1;
+  const request = session.messages[requestAt];
+  if (!request) return null;
+  const reply: ChatMessage = {
+    id: failed.id,
+    role: "assistant",
+    content: "",
+    createdAt: failed.createdAt,
+    modelId: session.modelId,
+    reasoningEffort: session.reasoningEffort,
+    isStreaming: true,
+  };
+  return {
+    request: request.content,
+    history: session.messages.slice(0, requestAt),
+    session: updateMessage(session, replyId, () => reply),
+    reply,
+  };
+}

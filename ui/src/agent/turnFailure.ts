@@ -1,3 +1,7 @@
+import { ChatHttpError, StreamCutError } from "../gateway/chatStream";
+import { StreamIdleError } from "../gateway/streamIdle";
+import { translate } from "../i18n/localeState";
+import type { TextKey } from "../i18n/table/ru";
 import { OllamaError } from "../models/ollamaClient";
 
 /** Where the local runtime can be downloaded, named in the "offline" help. */
@@ -10,14 +14,40 @@ function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : typeof error === "string" ? error : "";
 }
 
+/** A text of the locale table with its {name} places filled. */
+function filled(key: TextKey, values: Record<string, string | number>): string {
+  return translate(key).replace(/\{(\w+)\}/g, (place, name: string) =>
+    name in values ? String(values[name]) : place,
+  );
+}
+
+function silenceText(key: TextKey, error: StreamIdleError): string {
+  return filled(key, { seconds: Math.max(1, Math.round(error.idleMs / 1000)) });
+}
+
+/** What the user can do about a status the gateway gave without a text of its own. */
+function statusText(status: number): string {
+  if (status === 401 || status === 403) return filled("turn.error.unauthorized", { status });
+  if (status === 429) return filled("turn.error.rateLimited", { status });
+  if (status >= 500) return filled("turn.error.gatewayDown", { status });
+  return filled("turn.error.http", { status });
+}
+
 /**
- * The text a failed cloud turn shows: the error's own message (the gateway's
- * texts), or the fixed connection hint when it has none.
+ * The text a failed cloud turn shows, in the interface's language: the
+ * gateway's own text when it sent one; otherwise what went wrong and what to
+ * do about it (no connection, a connection lost mid-reply, a silent stream, a
+ * bare HTTP status), never the platform's raw message.
  *
  * @example cloudFailureText(new Error("Лимит исчерпан")) // "Лимит исчерпан"
  */
 export function cloudFailureText(error: unknown): string {
-  return messageOf(error) || CLOUD_FAILURE_FALLBACK;
+  if (error instanceof StreamIdleError) return silenceText("turn.error.idle", error);
+  if (error instanceof StreamCutError) return translate("turn.error.cut");
+  if (error instanceof ChatHttpError && !error.fromGateway) return statusText(error.status);
+  // A request that could not be made at all (no network, refused, bad address).
+  if (error instanceof TypeError) return translate("turn.error.offline");
+  return messageOf(error) || translate("turn.error.offline");
 }
 
 /**
@@ -33,6 +63,7 @@ export function localFailureText(
   address: string,
   locale: string,
 ): string {
+  if (error instanceof StreamIdleError) return silenceText("turn.error.localIdle", error);
   const english = locale === "en";
   const code = error instanceof OllamaError ? error.code : null;
   if (code === "model_not_found") {

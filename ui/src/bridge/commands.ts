@@ -24,7 +24,10 @@ import type {
   LocalProjectRecord,
   LocalSessionRecord,
   ProjectFileText,
+  MessageSearchHit,
   ProjectSummary,
+  SessionCursor,
+  SessionPage,
   SystemInfo,
   TerminalResult,
 } from "./types";
@@ -80,6 +83,23 @@ export function localSaveMessage(message: LocalMessageRecord): Promise<void> {
 
 export function localSetKv(key: string, value: string): Promise<void> {
   return run("local_set_kv", { key, value });
+}
+
+/** One page of the stored sessions in list order, after the cursor of the previous page. */
+export function localListSessionsPage(
+  projectPath: string | null,
+  after: SessionCursor | null,
+  limit: number,
+): Promise<SessionPage> {
+  return call("local_list_sessions_page", { projectPath, after, limit }, (): SessionPage => ({
+    sessions: [],
+    next: null,
+  }));
+}
+
+/** The stored sessions whose messages hold every word of the query, best first. */
+export function localSearchMessages(query: string, limit: number): Promise<MessageSearchHit[]> {
+  return call("local_search_messages", { query, limit }, (): MessageSearchHit[] => []);
 }
 
 export function getProjectSummary(path: string): Promise<ProjectSummary | null> {

@@ -136,6 +136,28 @@ export interface BrowserAuthResult {
   name: string;
 }
 
+// Paged session list and message search.
+
+/** Where a page of the session list ended: the last session's sort keys. */
+export interface SessionCursor {
+  pinned: boolean;
+  updated_at: number;
+  id: string;
+}
+
+export interface SessionPage {
+  sessions: LocalSessionRecord[];
+  /** Where the next page starts; null on the last page. */
+  next: SessionCursor | null;
+}
+
+/** A session whose messages match a search, with its best message and a snippet around the match. */
+export interface MessageSearchHit {
+  session: LocalSessionRecord;
+  message_id: string;
+  snippet: string;
+}
+
 type NoArguments = Record<string, never>;
 
 /** Every command the interface calls: its argument object and its result. */
@@ -149,6 +171,11 @@ export interface CommandSignatures {
   local_get_messages: { args: { sessionId: string }; result: LocalMessageRecord[] };
   local_save_message: { args: { message: LocalMessageRecord }; result: null };
   local_set_kv: { args: { key: string; value: string }; result: null };
+  local_list_sessions_page: {
+    args: { projectPath: string | null; after: SessionCursor | null; limit: number };
+    result: SessionPage;
+  };
+  local_search_messages: { args: { query: string; limit: number }; result: MessageSearchHit[] };
   get_project_summary: { args: { path: string }; result: ProjectSummary };
   pick_project_folder: { args: NoArguments; result: string | null };
   list_project_files: { args: { root: string }; result: FileNode[] };

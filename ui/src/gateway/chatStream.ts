@@ -1,6 +1,7 @@
 import { GatewayError, gatewayHeaders, normalizeGatewayUrl } from "./gatewayUrl";
 import { readLines, StreamInterruptedError } from "./lineStream";
 import { dataPayload, deltaContent, isRecord } from "./serverEvents";
+import { IdleWatch, STREAM_IDLE_MS } from "./streamIdle";
 
 export type ChatRole = "system" | "user" | "assistant";
 
@@ -29,18 +30,45 @@ export interface ChatStreamRequest {
   signal?: AbortSignal;
   onMeta?: (meta: RouteMeta) => void;
   onDelta: (text: string) => void;
+  /** How long the stream may deliver nothing before it fails; 90 seconds unless given. */
+  idleMs?: number;
 }
 
-/** The text a non-2xx answer of the chat endpoint fails with. */
-async function failureText(response: Response): Promise<string> {
+/**
+ * A failed answer of the chat endpoint. `fromGateway` tells whether the text is
+ * the gateway's own (an `error` member); otherwise it only names the status.
+ */
+export class ChatHttpError extends GatewayError {
+  constructor(
+    message: string,
+    status: number,
+    readonly fromGateway: boolean,
+  ) {
+    super(message, status);
+    this.name = "ChatHttpError";
+  }
+}
+
+/** The connection was lost while the reply was arriving; `cause` is the platform's error. */
+export class StreamCutError extends Error {
+  constructor(cause: unknown) {
+    super(cause instanceof Error ? cause.message : String(cause), { cause });
+    this.name = "StreamCutError";
+  }
+}
+
+/** The error a non-2xx answer of the chat endpoint fails with. */
+async function failure(response: Response): Promise<ChatHttpError> {
   let body: unknown;
   try {
     body = JSON.parse(await response.text()) as unknown;
   } catch {
-    return `HTTP ${response.status}`;
+    return new ChatHttpError(`HTTP ${response.status}`, response.status, false);
   }
   const error = isRecord(body) ? body["error"] : undefined;
-  return typeof error === "string" && error !== "" ? error : `Ошибка шлюза (${response.status})`;
+  return typeof error === "string" && error !== ""
+    ? new ChatHttpError(error, response.status, true)
+    : new ChatHttpError(`Ошибка шлюза (${response.status})`, response.status, false);
 }
 
 /**
@@ -74,8 +102,7 @@ export async function readChatStream(
   try {
     await readLines(body, chatEventHandler(onDelta, onMeta), "discard", signal);
   } catch (error) {
-    // A connection lost mid-reply fails with the platform's own error.
-    throw error instanceof StreamInterruptedError ? error.reason : error;
+    throw error instanceof StreamInterruptedError ? new StreamCutError(error.reason) : error;
   }
 }
 
@@ -86,23 +113,31 @@ export async function readChatStream(
  */
 export async function streamChatCompletion(request: ChatStreamRequest): Promise<void> {
   const { token, model, messages, mode, reasoningEffort, signal, onMeta, onDelta } = request;
-  const response = await fetch(`${normalizeGatewayUrl(request.baseUrl)}/v1/chat/completions`, {
-    method: "POST",
-    headers: gatewayHeaders(token),
-    body: JSON.stringify({
-      model,
-      messages: messages.map(({ role, content }) => ({ role, content })),
-      stream: true,
-      mode,
-      reasoning_effort: reasoningEffort,
-    }),
-    signal: signal ?? null,
-  });
-  if (!response.ok) {
-    const text = await failureText(response);
-    signal?.throwIfAborted();
-    throw new GatewayError(text, response.status);
+  const watch = new IdleWatch(signal, request.idleMs ?? STREAM_IDLE_MS);
+  try {
+    const response = await fetch(`${normalizeGatewayUrl(request.baseUrl)}/v1/chat/completions`, {
+      method: "POST",
+      headers: gatewayHeaders(token),
+      body: JSON.stringify({
+        model,
+        messages: messages.map(({ role, content }) => ({ role, content })),
+        stream: true,
+        mode,
+        reasoning_effort: reasoningEffort,
+      }),
+      signal: watch.signal,
+    });
+    if (!response.ok) {
+      const error = await failure(response);
+      signal?.throwIfAborted();
+      throw error;
+    }
+    if (!response.body) throw new GatewayError("Поток ответа недоступен", response.status);
+    await readChatStream(watch.watch(response.body), onDelta, onMeta, watch.signal);
+  } catch (error) {
+    if (signal?.aborted) throw error;
+    throw watch.explain(error);
+  } finally {
+    watch.dispose();
   }
-  if (!response.body) throw new GatewayError("Поток ответа недоступен", response.status);
-  await readChatStream(response.body, onDelta, onMeta, signal);
 }

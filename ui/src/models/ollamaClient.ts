@@ -1,6 +1,7 @@
 import { chatEventHandler, type ChatTurnMessage } from "../gateway/chatStream";
 import { isAbortError, readLines, StreamInterruptedError } from "../gateway/lineStream";
 import { isRecord } from "../gateway/serverEvents";
+import { IdleWatch, STREAM_IDLE_MS } from "../gateway/streamIdle";
 import { DEFAULT_OLLAMA_URL, normalizeOllamaUrl } from "./ollamaUrl";
 import type { OllamaModelInfo, PullProgress } from "./ollamaTypes";
 import { PullProgressTracker } from "./pullProgress";
@@ -253,7 +254,8 @@ const MISSING_MODEL_HINTS = ["not found", "try pulling", "pull it first"];
 
 /**
  * Streams one chat reply from the local runtime through its OpenAI-style
- * endpoint; an unterminated last line is still delivered.
+ * endpoint; an unterminated last line is still delivered. A runtime that sends
+ * nothing for `idleMs` (90 seconds unless given) fails with a StreamIdleError.
  */
 export async function streamOllamaChat(
   address: string,
@@ -261,6 +263,26 @@ export async function streamOllamaChat(
   messages: readonly ChatTurnMessage[],
   onFragment: (text: string) => void,
   signal?: AbortSignal,
+  idleMs: number = STREAM_IDLE_MS,
+): Promise<void> {
+  const watch = new IdleWatch(signal, idleMs);
+  try {
+    await streamWatchedOllamaChat(address, tag, messages, onFragment, signal, watch);
+  } catch (error) {
+    if (signal?.aborted) throw error;
+    throw watch.explain(error);
+  } finally {
+    watch.dispose();
+  }
+}
+
+async function streamWatchedOllamaChat(
+  address: string,
+  tag: string,
+  messages: readonly ChatTurnMessage[],
+  onFragment: (text: string) => void,
+  signal: AbortSignal | undefined,
+  watch: IdleWatch,
 ): Promise<void> {
   const baseUrl = normalizeOllamaUrl(address);
   const fail = (message: string, code: OllamaErrorCode, status?: number) =>
@@ -275,7 +297,7 @@ export async function streamOllamaChat(
         messages: messages.map(({ role, content }) => ({ role, content })),
         stream: true,
       }),
-      signal: signal ?? null,
+      signal: watch.signal,
     },
     () => fail(`Локальный Ollama не отвечает по адресу ${baseUrl}.`, "offline"),
   );
@@ -292,7 +314,7 @@ export async function streamOllamaChat(
     );
   }
   if (!response.body) throw fail("Поток ответа Ollama недоступен", "stream_error", response.status);
-  await readBody(response.body, chatEventHandler(onFragment), signal, () =>
+  await readBody(watch.watch(response.body), chatEventHandler(onFragment), watch.signal, () =>
     fail("Поток ответа Ollama прервался", "stream_error"),
   );
 }

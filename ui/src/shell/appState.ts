@@ -1,4 +1,10 @@
-import { emptyGitStatus, type FileNode, type GitStatus, type SystemInfo } from "../bridge";
+import {
+  emptyGitStatus,
+  type FileNode,
+  type GitStatus,
+  type SessionCursor,
+  type SystemInfo,
+} from "../bridge";
 import { DEFAULT_GATEWAY_URL } from "../gateway/gatewayUrl";
 import type { AccountInfo } from "../gateway/accountTypes";
 import { BUILTIN_MODELS } from "../models/builtinModels";
@@ -95,6 +101,14 @@ export interface AppState {
   terminalEntries: TerminalEntry[];
   /** A terminal command is in progress; one at a time. */
   terminalRunning: boolean;
+
+  // Chat: whose turn runs, and the stored sessions not listed yet.
+  /** The session whose turn is running; null while none runs. */
+  turnSessionId: string | null;
+  /** Where the next page of stored sessions starts; null once every stored session is listed. */
+  sessionsNext: SessionCursor | null;
+  /** A page of stored sessions is being read. */
+  sessionsLoading: boolean;
 }
 
 export function initialAppState(): AppState {
@@ -135,5 +149,8 @@ export function initialAppState(): AppState {
     diffTarget: null,
     terminalEntries: [],
     terminalRunning: false,
+    turnSessionId: null,
+    sessionsNext: null,
+    sessionsLoading: false,
   };
 }

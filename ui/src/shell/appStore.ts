@@ -1,4 +1,5 @@
 import { normalizeGatewayUrl } from "../gateway/gatewayUrl";
+import type { LocalSessionRecord, MessageSearchHit } from "../bridge";
 import type { Theme } from "../theme/theme";
 import {
   initialAppState,
@@ -21,6 +22,7 @@ import { Notices } from "./store/notices";
 import { ProjectActions } from "./store/projects";
 import { settingsClosed, settingsOpened, workspaceModeChosen } from "./store/screens";
 import { SessionActions } from "./store/sessionActions";
+import { SessionPages } from "./store/sessionPages";
 import type { Alive, StateChange, StoreAccess } from "./store/storeAccess";
 import { StoreQueue } from "./store/storeQueue";
 import { runInTerminal } from "./store/terminal";
@@ -73,6 +75,7 @@ export class AppStore {
   private readonly gateway = new GatewayActions(this.access);
   private readonly projects = new ProjectActions(this.access);
   private readonly sessions = new SessionActions({ ...this.access, queue: this.queue });
+  private readonly sessionPages = new SessionPages({ ...this.access, queue: this.queue });
   /** For the parts whose writes the tree and Git status follow. */
   private readonly workspaceAccess = {
     ...this.access,
@@ -290,6 +293,21 @@ export class AppStore {
   /** Cancels the running turn; the reply keeps what arrived. */
   stopTurn = (): void => {
     this.turns.stop();
+  };
+
+  /** "Повторить" on a failed reply: its request is sent again into the same reply. */
+  retryTurn = (replyId: string): Promise<void> => this.turns.retry(replyId);
+
+  /** Lists the next page of stored sessions, as the sidebar scrolls towards its end. */
+  loadMoreSessions = (): Promise<void> => this.sessionPages.loadMore();
+
+  /** Stored sessions whose messages hold every word of the query, best first. */
+  searchSessions = (query: string): Promise<MessageSearchHit[]> => this.sessionPages.search(query);
+
+  /** Opens a session found by a search, listing it first when no page has brought it yet. */
+  openFoundSession = (record: LocalSessionRecord): Promise<void> => {
+    this.sessionPages.include(record);
+    return this.sessions.selectSession(record.id);
   };
 
   /** Enters a private chat (memory only) or leaves it. */

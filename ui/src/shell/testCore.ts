@@ -6,6 +6,7 @@ import { statSync } from "node:fs";
 import { installTestBridge, type RecordedCall } from "../bridge/testBridge";
 import type {
   BootstrapSnapshot,
+  CommandArgs,
   FileNode,
   GitStatus,
   LocalMessageRecord,
@@ -18,6 +19,7 @@ import type {
 import { emptyGitStatus } from "../bridge";
 import { CLOSED_PORT_URL } from "../gateway/testChunks";
 import type { AppState } from "./appState";
+import { answerMessageSearch, answerSessionPage, bootSessions } from "./testStoreSearch";
 import type { AppStore } from "./appStore";
 
 export const TEST_SYSTEM_INFO: SystemInfo = {
@@ -57,6 +59,8 @@ export interface TestCoreOptions {
   diff?: (root: string, filePath: string | null) => Promise<string>;
   /** What run_terminal_command answers; without it the command runs in a real bash. */
   terminal?: (root: string, command: string) => Promise<TerminalResult>;
+  /** The core's clock, for the update time a saved message gives its session. */
+  now?: () => number;
 }
 
 /** The core's answer for a folder without uncommitted changes. */
@@ -170,8 +174,30 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const message = call.args["message"] as LocalMessageRecord;
         if (!sessions.has(message.session_id))
           return Promise.reject("Ошибка базы данных: FOREIGN KEY constraint failed");
-        messages.set(message.id, { ...message });
+        const stored = messages.get(message.id);
+        // An existing message keeps its session, role and time, as in the core.
+        messages.set(
+          message.id,
+          stored
+            ? {
+                ...message,
+                session_id: stored.session_id,
+                role: stored.role,
+                created_at: stored.created_at,
+              }
+            : { ...message },
+        );
+        const session = sessions.get(message.session_id);
+        if (session) session.updated_at = (options.now ?? Date.now)();
         return Promise.resolve(null);
+      }
+      case "local_list_sessions_page": {
+        const { projectPath, after, limit } = call.args as CommandArgs<"local_list_sessions_page">;
+        return answerSessionPage([...sessions.values()], messages, projectPath, after, limit);
+      }
+      case "local_search_messages": {
+        const { query, limit } = call.args as CommandArgs<"local_search_messages">;
+        return answerMessageSearch([...sessions.values()], messages, query, limit);
       }
       case "local_get_messages": {
         const sessionId = call.args["sessionId"] as string;
@@ -244,7 +270,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
           db_path: "/tmp/zelvorant-studio.db",
           stats: { project_count: 0, session_count: 0, message_count: 0, db_size_bytes: 0 },
           projects: options.projects ?? [],
-          sessions: options.sessions ?? [],
+          sessions: bootSessions([...sessions.values()]),
           kv: { ...kv },
         };
         return Promise.resolve(snapshot);

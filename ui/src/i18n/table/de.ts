@@ -168,4 +168,23 @@ export const de: LocaleTexts = {
   "fileEdit.truncated": "Sieht nach einer gekürzten Datei aus — vor dem Anwenden prüfen",
   "fileEdit.undoAll": "Alle zurücksetzen",
   "fileEdit.project": "Projekt:",
+  // Chat: long conversations, failures and retry.
+  "chat.toLatest": "Zum Neuesten",
+  "chat.retry": "Wiederholen",
+  "turn.error.offline":
+    "Keine Verbindung zum Zelvorant-Server. Prüfen Sie Ihre Internetverbindung oder wählen Sie ein lokales Ollama-Modell (0×).",
+  "turn.error.cut":
+    "Die Verbindung zum Zelvorant-Server brach während der Antwort ab. Der bisher empfangene Text bleibt erhalten — prüfen Sie die Internetverbindung und drücken Sie „Wiederholen“.",
+  "turn.error.idle":
+    "Der Zelvorant-Server sendet seit {seconds} s nichts mehr, die Antwort wurde angehalten. Drücken Sie „Wiederholen“ oder wählen Sie ein anderes Modell.",
+  "turn.error.localIdle":
+    "Das lokale Ollama sendet seit {seconds} s nichts mehr, die Antwort wurde angehalten. Prüfen Sie, ob Ollama hängt, und drücken Sie „Wiederholen“.",
+  "turn.error.gatewayDown":
+    "Das Zelvorant-Gateway ist vorübergehend nicht erreichbar (Code {status}). Versuchen Sie es in einer Minute erneut oder wählen Sie ein lokales Ollama-Modell (0×).",
+  "turn.error.unauthorized":
+    "Ihre Zelvorant-Anmeldung ist nicht mehr gültig (Code {status}). Melden Sie sich erneut an oder wählen Sie ein lokales Ollama-Modell (0×).",
+  "turn.error.rateLimited":
+    "Zu viele Anfragen an Zelvorant (Code {status}). Warten Sie eine Minute und drücken Sie „Wiederholen“.",
+  "turn.error.http":
+    "Das Zelvorant-Gateway hat die Anfrage abgelehnt (Code {status}). Drücken Sie „Wiederholen“ oder wählen Sie ein anderes Modell.",
 };

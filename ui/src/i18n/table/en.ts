@@ -162,4 +162,23 @@ export const en: LocaleTexts = {
   "fileEdit.truncated": "Looks like a shortened file — check it before applying",
   "fileEdit.undoAll": "Roll back all",
   "fileEdit.project": "Project:",
+  // Chat: long conversations, failures and retry.
+  "chat.toLatest": "Jump to latest",
+  "chat.retry": "Retry",
+  "turn.error.offline":
+    "No connection to the Zelvorant server. Check your internet connection or choose a local Ollama model (0×).",
+  "turn.error.cut":
+    "The connection to the Zelvorant server broke off during the reply. The text received so far is kept — check your internet connection and press “Retry”.",
+  "turn.error.idle":
+    "The Zelvorant server has sent nothing for {seconds} s, so the reply was stopped. Press “Retry” or choose another model.",
+  "turn.error.localIdle":
+    "Local Ollama has sent nothing for {seconds} s, so the reply was stopped. Check whether Ollama is stuck and press “Retry”.",
+  "turn.error.gatewayDown":
+    "The Zelvorant gateway is temporarily unavailable (code {status}). Try again in a minute or choose a local Ollama model (0×).",
+  "turn.error.unauthorized":
+    "Your Zelvorant sign-in is no longer valid (code {status}). Sign in again or choose a local Ollama model (0×).",
+  "turn.error.rateLimited":
+    "Too many requests to Zelvorant (code {status}). Wait a minute and press “Retry”.",
+  "turn.error.http":
+    "The Zelvorant gateway refused the request (code {status}). Press “Retry” or choose another model.",
 };

@@ -167,4 +167,23 @@ export const es: LocaleTexts = {
   "fileEdit.truncated": "Parece un archivo recortado — revíselo antes de aplicar",
   "fileEdit.undoAll": "Revertir todo",
   "fileEdit.project": "Proyecto:",
+  // Chat: long conversations, failures and retry.
+  "chat.toLatest": "Ir al último",
+  "chat.retry": "Reintentar",
+  "turn.error.offline":
+    "No hay conexión con el servidor de Zelvorant. Comprueba tu conexión a internet o elige un modelo local de Ollama (0×).",
+  "turn.error.cut":
+    "La conexión con el servidor de Zelvorant se cortó durante la respuesta. El texto recibido se conserva: comprueba tu conexión a internet y pulsa «Reintentar».",
+  "turn.error.idle":
+    "El servidor de Zelvorant no envía nada desde hace {seconds} s, así que la respuesta se detuvo. Pulsa «Reintentar» o elige otro modelo.",
+  "turn.error.localIdle":
+    "Ollama local no envía nada desde hace {seconds} s, así que la respuesta se detuvo. Comprueba si Ollama se ha bloqueado y pulsa «Reintentar».",
+  "turn.error.gatewayDown":
+    "La pasarela de Zelvorant no está disponible temporalmente (código {status}). Vuelve a intentarlo en un minuto o elige un modelo local de Ollama (0×).",
+  "turn.error.unauthorized":
+    "Tu sesión de Zelvorant ya no es válida (código {status}). Inicia sesión de nuevo o elige un modelo local de Ollama (0×).",
+  "turn.error.rateLimited":
+    "Demasiadas solicitudes a Zelvorant (código {status}). Espera un minuto y pulsa «Reintentar».",
+  "turn.error.http":
+    "La pasarela de Zelvorant rechazó la solicitud (código {status}). Pulsa «Reintentar» o elige otro modelo.",
 };

@@ -162,6 +162,25 @@ export const ru = {
   "fileEdit.truncated": "Похоже на сокращённый файл — проверьте перед применением",
   "fileEdit.undoAll": "Откатить всё",
   "fileEdit.project": "Проект:",
+  // Chat: long conversations, failures and retry.
+  "chat.toLatest": "К последнему",
+  "chat.retry": "Повторить",
+  "turn.error.offline":
+    "Нет связи с сервером Zelvorant. Проверьте подключение к интернету или выберите локальную модель Ollama (0×).",
+  "turn.error.cut":
+    "Соединение с сервером Zelvorant прервалось во время ответа. Полученный текст сохранён — проверьте подключение к интернету и нажмите «Повторить».",
+  "turn.error.idle":
+    "Сервер Zelvorant не присылает данных уже {seconds} с, ответ остановлен. Нажмите «Повторить» или выберите другую модель.",
+  "turn.error.localIdle":
+    "Локальный Ollama не присылает данных уже {seconds} с, ответ остановлен. Проверьте, не завис ли Ollama, и нажмите «Повторить».",
+  "turn.error.gatewayDown":
+    "Шлюз Zelvorant временно недоступен (код {status}). Повторите попытку через минуту или выберите локальную модель Ollama (0×).",
+  "turn.error.unauthorized":
+    "Вход в Zelvorant больше не действует (код {status}). Войдите снова или выберите локальную модель Ollama (0×).",
+  "turn.error.rateLimited":
+    "Слишком много запросов к Zelvorant (код {status}). Подождите минуту и нажмите «Повторить».",
+  "turn.error.http":
+    "Шлюз Zelvorant отклонил запрос (код {status}). Нажмите «Повторить» или выберите другую модель.",
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -157,4 +157,20 @@ export const zh: LocaleTexts = {
   "fileEdit.truncated": "看起来是被截短的文件 — 应用前请检查",
   "fileEdit.undoAll": "全部回滚",
   "fileEdit.project": "项目：",
+  // Chat: long conversations, failures and retry.
+  "chat.toLatest": "跳到最新",
+  "chat.retry": "重试",
+  "turn.error.offline": "无法连接 Zelvorant 服务器。请检查网络连接，或选择本地 Ollama 模型（0×）。",
+  "turn.error.cut":
+    "回复过程中与 Zelvorant 服务器的连接中断。已收到的文本已保留——请检查网络连接后点击“重试”。",
+  "turn.error.idle":
+    "Zelvorant 服务器已 {seconds} 秒没有发送任何数据，回复已停止。请点击“重试”或选择其他模型。",
+  "turn.error.localIdle":
+    "本地 Ollama 已 {seconds} 秒没有发送任何数据，回复已停止。请检查 Ollama 是否卡住，然后点击“重试”。",
+  "turn.error.gatewayDown":
+    "Zelvorant 网关暂时不可用（代码 {status}）。请一分钟后重试，或选择本地 Ollama 模型（0×）。",
+  "turn.error.unauthorized":
+    "您的 Zelvorant 登录已失效（代码 {status}）。请重新登录，或选择本地 Ollama 模型（0×）。",
+  "turn.error.rateLimited": "对 Zelvorant 的请求过多（代码 {status}）。请等待一分钟后点击“重试”。",
+  "turn.error.http": "Zelvorant 网关拒绝了请求（代码 {status}）。请点击“重试”或选择其他模型。",
 };

@@ -7,6 +7,7 @@ import { entryFromRecord } from "../projectEntry";
 import { readBrowserPreference } from "../preferences";
 import { newSession, sessionFromRecord } from "../sessions";
 import { accountFromCache, CACHED_ACCOUNT_KEY, LOCAL_MODE_KEY } from "./gateway";
+import { nextSessionsAfter } from "./sessionPages";
 import { settled, type Alive, type Patch, type StoreAccess } from "./storeAccess";
 
 /** The boot shows the splash screen at least this long. */
@@ -88,6 +89,7 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
   patch.projects = projects;
   patch.activeProject = active;
   patch.sessions = [fresh, ...snapshot.sessions.map(sessionFromRecord)];
+  patch.sessionsNext = nextSessionsAfter(snapshot.sessions);
   patch.activeSessionId = fresh.id;
   access.set(patch);
   for (const project of projects.slice(0, BOOT_SUMMARY_COUNT)) {

@@ -5,6 +5,7 @@ import {
   beginTurn,
   finishedReply,
   planAfterReply,
+  retryStart,
   streamingReply,
   updateMessage,
 } from "../../agent/sessionOps";
@@ -12,8 +13,13 @@ import { buildSystemPrompt, buildTurnMessages, type PromptContext } from "../../
 import { cloudFailureText, localFailureText } from "../../agent/turnFailure";
 import { chooseTurnRoute, localRouteMeta } from "../../agent/turnRoute";
 import { localSaveMessage, localUpsertSession } from "../../bridge";
-import { streamChatCompletion, type RouteMeta } from "../../gateway/chatStream";
+import {
+  streamChatCompletion,
+  type ChatTurnMessage,
+  type RouteMeta,
+} from "../../gateway/chatStream";
 import { isAbortError } from "../../gateway/lineStream";
+import { streamIdleMs } from "../../gateway/streamIdle";
 import { getLocale, translate } from "../../i18n/localeState";
 import { availableModels } from "../../models/availableModels";
 import { cloudUnavailableReason } from "../../models/cloudAvailability";
@@ -64,6 +70,18 @@ export function promptContext(state: AppState, freedom: ChatSession["freedom"]):
   };
 }
 
+/** What one streamed reply needs: where it goes, what is sent, and how it is routed. */
+interface ReplyRun {
+  sessionId: string;
+  replyId: string;
+  /** The request as sent, for the system prompt's mode and the route. */
+  session: ChatSession;
+  messages: ChatTurnMessage[];
+  /** The project active when the turn started: its folder receives the file changes. */
+  project: ProjectEntry | null;
+  isPrivate: boolean;
+}
+
 /** The agent's turns: one at a time for the whole interface, stoppable while it streams. */
 export class TurnEngine {
   /** The running turn's cancellation. */
@@ -90,15 +108,13 @@ export class TurnEngine {
     const project = state.activeProject;
     const turn = beginTurn(current, request, project, access.now());
     const sessionId = turn.session.id;
-    const replyId = turn.reply.id;
-    const controller = new AbortController();
-    this.controller = controller;
     access.set({
       screen: state.screen === "home" ? "workspace" : state.screen,
       sessions: sessions.map((session) => (session.id === sessionId ? turn.session : session)),
       activeSessionId: sessionId,
       draft: "",
       turnRunning: true,
+      turnSessionId: sessionId,
     });
     const isPrivate = turn.session.isPrivate;
     if (!isPrivate) {
@@ -110,13 +126,56 @@ export class TurnEngine {
         .catch(() => undefined);
     }
     const prompt = buildSystemPrompt(promptContext(access.state(), current.freedom));
-    const messages = buildTurnMessages(prompt, current.messages, request);
+    await this.stream({
+      sessionId,
+      replyId: turn.reply.id,
+      session: current,
+      messages: buildTurnMessages(prompt, current.messages, request),
+      project,
+      isPrivate,
+    });
+  }
+
+  /**
+   * "Повторить" on a failed reply: sends the request it answered again, with
+   * the conversation before it, into the same reply. Refused while a turn runs.
+   */
+  async retry(replyId: string): Promise<void> {
+    const { access } = this;
+    const state = access.state();
+    if (state.turnRunning) return;
+    const current = state.sessions.find((session) =>
+      session.messages.some((message) => message.id === replyId),
+    );
+    const start = current ? retryStart(current, replyId) : null;
+    if (!current || !start) return;
+    access.set({ turnRunning: true, turnSessionId: current.id });
+    access.sessions.changeSession(current.id, () => start.session);
+    const prompt = buildSystemPrompt(promptContext(access.state(), current.freedom));
+    await this.stream({
+      sessionId: current.id,
+      replyId,
+      session: current,
+      messages: buildTurnMessages(prompt, start.history, start.request),
+      project: state.activeProject,
+      isPrivate: current.isPrivate,
+    });
+  }
+
+  /** Streams a reply into its placeholder, then finishes it; always clears the running turn. */
+  private async stream(run: ReplyRun): Promise<void> {
+    const { access } = this;
+    const { sessionId, replyId, session: current, messages, project, isPrivate } = run;
+    const state = access.state();
+    const controller = new AbortController();
+    this.controller = controller;
     const route = chooseTurnRoute(
       current.modelId,
       availableModels(state.baseModels, state.ollamaModels),
       state.ollamaModels.map((model) => model.name),
     );
-    const ollamaUrl = normalizeOllamaUrl(access.state().ollamaUrl);
+    const ollamaUrl = normalizeOllamaUrl(state.ollamaUrl);
+    const idleMs = streamIdleMs();
 
     let text = "";
     let meta: RouteMeta | undefined;
@@ -138,7 +197,14 @@ export class TurnEngine {
       try {
         if (route.kind === "local") {
           keepMeta(localRouteMeta(route));
-          await streamOllamaChat(ollamaUrl, route.tag, messages, onDelta, controller.signal);
+          await streamOllamaChat(
+            ollamaUrl,
+            route.tag,
+            messages,
+            onDelta,
+            controller.signal,
+            idleMs,
+          );
         } else {
           const blocked = cloudUnavailableReason(access.state());
           if (blocked) throw new Error(translate(blocked));
@@ -152,6 +218,7 @@ export class TurnEngine {
             signal: controller.signal,
             onMeta: keepMeta,
             onDelta,
+            idleMs,
           });
         }
       } catch (error) {
@@ -171,7 +238,7 @@ export class TurnEngine {
       if (route.kind === "cloud") access.refreshGatewayState().catch(() => undefined);
     } finally {
       if (this.controller === controller) this.controller = null;
-      access.set({ turnRunning: false });
+      access.set({ turnRunning: false, turnSessionId: null });
     }
   }
 
@@ -179,7 +246,6 @@ export class TurnEngine {
   stop(): void {
     this.controller?.abort();
   }
-
   /**
    * A reply that arrived whole: the session's first plan, the file changes
    * applied or held by the mode in force now (a switch to "auto" during the

@@ -1,4 +1,7 @@
-import { useMemo, type ReactElement } from "react";
+import { RotateCcw } from "lucide-react";
+import { memo, useMemo, type ReactElement } from "react";
+
+import { useI18n } from "../../i18n";
 
 import { extractPlanSteps } from "../../agent/planSteps";
 import type { ModelDescriptor } from "../../models/modelDescriptor";
@@ -22,17 +25,25 @@ export interface AssistantMessageProps {
   fileEditActions: FileEditActions;
   /** Code blocks offer "Применить в файл" when given. */
   onApplyCode?: ApplyCodeBlock | undefined;
+  /** A failed reply offers "Повторить" when given. */
+  onRetry?: ((replyId: string) => unknown) | undefined;
 }
 
-/** An agent reply: a header with the model and a body with the plan, text and change cards. */
-export function AssistantMessage({
+/**
+ * An agent reply: a header with the model and a body with the plan, text and
+ * change cards. A reply that did not change is not drawn again while another
+ * one streams.
+ */
+export const AssistantMessage = memo(function AssistantMessage({
   message,
   compact,
   models,
   showFileEdits,
   fileEditActions,
   onApplyCode,
+  onRetry,
 }: AssistantMessageProps): ReactElement {
+  const { t } = useI18n();
   const header = replyHeader(message, models, compact);
   const hasText = message.content !== "";
   const failed = message.error !== undefined && message.error !== "";
@@ -58,11 +69,7 @@ export function AssistantMessage({
         {message.isStreaming && hasText && !failed && <TypingBadge />}
       </header>
       <div className="zv-reply__body">
-        {failed ? (
-          <div className="zv-chat-error-box" role="alert" data-testid="reply-error">
-            {message.error}
-          </div>
-        ) : message.isStreaming && !hasText ? (
+        {message.isStreaming && !hasText ? (
           <ThinkingIndicator
             createdAt={message.createdAt}
             effortId={message.reasoningEffort}
@@ -78,6 +85,22 @@ export function AssistantMessage({
               streaming={message.isStreaming}
               onApplyCode={onApplyCode}
             />
+            {failed && (
+              <div className="zv-chat-error-box" role="alert" data-testid="reply-error">
+                {message.error}
+                {onRetry && (
+                  <button
+                    type="button"
+                    className="zv-chat-button zv-reply__retry"
+                    data-testid="reply-retry"
+                    onClick={() => void onRetry(message.id)}
+                  >
+                    <RotateCcw size={13} aria-hidden="true" />
+                    {t("chat.retry")}
+                  </button>
+                )}
+              </div>
+            )}
             <FileEditCards
               replyId={message.id}
               edits={edits}
@@ -89,4 +112,4 @@ export function AssistantMessage({
       </div>
     </article>
   );
-}
+});

@@ -35,13 +35,15 @@ export function ChatPanel({
   view,
 }: ChatPanelProps): ReactElement {
   const messages = session?.messages ?? [];
+  // The stop button belongs to the session whose reply is arriving.
+  const streaming = messages.some((message) => message.isStreaming);
   return (
     <aside className="zv-chat-panel" data-testid="chat-panel">
       <header className="zv-chat-panel__header">
         <span className="zv-chat-panel__title">{session?.title}</span>
         {activeTabName !== null && <span className="zv-chat-panel__tab">@{activeTabName}</span>}
       </header>
-      <div className="zv-chat-panel__scroll">
+      <div className="zv-chat-panel__scroll" data-message-scroll="">
         {messages.length === 0 ? (
           <p className="zv-chat-panel__empty" data-testid="chat-panel-empty">
             {CHAT_TEXT.panelEmptyLead}{" "}
@@ -64,6 +66,7 @@ export function ChatPanel({
       </div>
       <Composer
         {...composer}
+        showsStreaming={(composer.showsStreaming ?? true) && streaming}
         compact
         direction="up"
         placeholder={CHAT_TEXT.panelPlaceholder}

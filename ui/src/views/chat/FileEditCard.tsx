@@ -19,6 +19,7 @@ import { createContext, useContext, useMemo, useState, type ReactElement } from 
 import type { FileEdit, FileEditStatus } from "../../agent/fileEdits";
 import { lineDiff } from "../../agent/lineDiff";
 import { useI18n, type TextKey } from "../../i18n";
+import { DiffHunks } from "./DiffHunks";
 
 /** The actions of a change card, bound to its change. */
 export interface FileEditCardActions {
@@ -62,7 +63,6 @@ const STATUS: Record<Exclude<FileEditStatus, "pending">, StatusLook> = {
 
 const DIFF_LIMIT = 120;
 const COMPACT_DIFF_LIMIT = 60;
-const DIFF_MARK = { add: "+", remove: "-", context: " " } as const;
 
 function isApplied(status: FileEditStatus): boolean {
   return status === "applied" || status === "applied_auto";
@@ -233,17 +233,7 @@ export function FileEditCard({
           </button>
         )}
       </div>
-      {diffOpen && (
-        <div className="zv-edit__diff" data-testid="file-edit-diff">
-          {diff.lines.map((line, index) => (
-            <div key={index} className={`zv-diff zv-diff--${line.kind}`}>
-              <span className="zv-diff__mark">{DIFF_MARK[line.kind]}</span>
-              {line.text}
-            </div>
-          ))}
-          {diff.truncated && <div className="zv-diff zv-diff--context">…</div>}
-        </div>
-      )}
+      {diffOpen && <DiffHunks diff={diff} />}
     </div>
   );
 }

@@ -1,7 +1,7 @@
 // The chat views connected to the application state: the views themselves take
 // props only, so that they are tested headless; these wrappers hand them the
 // store's state and operations.
-import { useMemo, type ReactElement } from "react";
+import { useCallback, useMemo, type ReactElement } from "react";
 
 import { useI18n } from "../../i18n";
 import { availableModels } from "../../models/availableModels";
@@ -9,6 +9,7 @@ import { cloudUnavailableReason } from "../../models/cloudAvailability";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { Composer, type ComposerProps } from "./Composer";
+import type { ApplyCodeBlock } from "./CodeBlock";
 import { ActiveProjectPathContext } from "./FileEditCard";
 import { MessageView } from "./MessageView";
 
@@ -36,6 +37,12 @@ export function StoreComposer({
   const draft = useAppState((state) => state.draft);
   const running = useAppState((state) => state.turnRunning);
   const session = useAppState((state) => activeSession(state.sessions, state.activeSessionId));
+  // The stop button belongs to the session whose turn runs.
+  const ownTurn = useAppState(
+    (state) =>
+      state.turnSessionId !== null &&
+      state.turnSessionId === activeSession(state.sessions, state.activeSessionId)?.id,
+  );
   const installed = useAppState((state) => state.ollamaModels);
   const ollamaOnline = useAppState((state) => state.ollamaOnline);
   const { t } = useI18n();
@@ -56,6 +63,7 @@ export function StoreComposer({
   return (
     <Composer
       {...surface}
+      showsStreaming={(surface.showsStreaming ?? true) && ownTurn}
       {...projectButton}
       draft={draft}
       onDraftChange={store.setDraft}
@@ -86,6 +94,11 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
   const projectPath = useAppState((state) => state.activeProject?.path ?? null);
   const hasEditorTab = useAppState((state) => state.activeTabPath !== null);
   const models = useAvailableModels();
+  // A stable callback, so that unchanged messages are not drawn again.
+  const onApplyCode = useCallback<ApplyCodeBlock>(
+    (code, language, file, confirm) => store.applyCodeBlock(code, language, file, confirm),
+    [store],
+  );
   return (
     <ActiveProjectPathContext.Provider value={projectPath}>
       <MessageView
@@ -96,9 +109,8 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
         hasProject={hasProject}
         hasEditorTab={hasEditorTab}
         fileEditActions={store}
-        onApplyCode={(code, language, file, confirm) =>
-          store.applyCodeBlock(code, language, file, confirm)
-        }
+        onApplyCode={onApplyCode}
+        onRetry={store.retryTurn}
       />
     </ActiveProjectPathContext.Provider>
   );

@@ -202,7 +202,7 @@ describe("FileEditCard: detail line and diff", () => {
     renderCard(edit());
     expect(screen.queryByTestId("file-edit-diff")).toBeNull();
     fireEvent.click(screen.getByText("Показать diff"));
-    const rows = [...screen.getByTestId("file-edit-diff").children].map((row) => row.textContent);
+    const rows = screen.getAllByTestId("diff-line").map((row) => row.textContent);
     expect(rows).toEqual([" one", "-two", "+TWO", " three", "+four"]);
     fireEvent.click(screen.getByText("Скрыть diff"));
     expect(screen.queryByTestId("file-edit-diff")).toBeNull();
@@ -221,9 +221,8 @@ describe("FileEditCard: detail line and diff", () => {
       );
       expect(screen.getByText("+150")).toBeInTheDocument();
       fireEvent.click(screen.getByText("Показать diff"));
-      const rows = [...screen.getByTestId("file-edit-diff").children];
-      expect(rows).toHaveLength(shown + 1);
-      expect(rows.at(-1)).toHaveTextContent("…");
+      expect(screen.getAllByTestId("diff-line")).toHaveLength(shown);
+      expect(screen.getByTestId("file-edit-diff").lastElementChild).toHaveTextContent("…");
     },
   );
 });

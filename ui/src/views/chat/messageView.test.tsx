@@ -76,19 +76,38 @@ describe("MessageView: messages", () => {
     expect(bubble.querySelector("strong, h3")).toBeNull();
   });
 
-  it("shows only the red error box for a failed reply with partial text", () => {
-    renderView([
-      reply({
-        content: "Частичный ответ\n```ts\nlet a",
-        error: "Шлюз недоступен\nповторите позже",
-        fileEdits: [],
-      }),
-    ]);
+  it("keeps a failed reply's partial text with the error and a retry under it", () => {
+    const onRetry = vi.fn();
+    renderView(
+      [
+        reply({
+          content: "Частичный ответ\n```ts\nlet a",
+          error: "Шлюз недоступен\nповторите позже",
+          fileEdits: [],
+        }),
+      ],
+      { onRetry },
+    );
     const message = screen.getByTestId("assistant-message");
-    expect(screen.getByTestId("reply-error").textContent).toBe("Шлюз недоступен\nповторите позже");
-    expect(message).not.toHaveTextContent("Частичный ответ");
-    expect(within(message).queryByTestId("code-block")).toBeNull();
-    expect(within(message).queryByTestId("thinking")).toBeNull();
+    const error = screen.getByTestId("reply-error");
+    expect(error).toHaveTextContent("Шлюз недоступен");
+    expect(message).toHaveTextContent("Частичный ответ");
+    expect(within(message).getByTestId("code-block")).toBeInTheDocument();
+    // The error stands under the text.
+    const text = within(message).getByText("Частичный ответ");
+    expect(text.compareDocumentPosition(error) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    fireEvent.click(within(error).getByRole("button", { name: "Повторить" }));
+    expect(onRetry).toHaveBeenCalledWith("a1");
+  });
+
+  it("offers no retry while a turn runs or without the action", () => {
+    const failed = reply({ content: "", error: "Ошибка" });
+    renderView([failed], { onRetry: vi.fn(), running: true });
+    expect(screen.queryByTestId("reply-retry")).toBeNull();
+    cleanup();
+    renderView([failed]);
+    expect(screen.getByTestId("reply-error")).toHaveTextContent("Ошибка");
+    expect(screen.queryByTestId("reply-retry")).toBeNull();
   });
 
   it.each([
@@ -399,5 +418,114 @@ describe("MessageView: change cards", () => {
     cleanup();
     renderView([reply({ content: "Готово", fileEdits: [change] })], { hasProject: false });
     expect(screen.queryByTestId("file-edit-card")).toBeNull();
+  });
+});
+
+describe("MessageView: scrolling", () => {
+  /** A scrolling frame with a fixed height whose content height the test sets. */
+  function frame(contentHeight: { value: number }) {
+    const scroller = document.createElement("div");
+    scroller.setAttribute("data-message-scroll", "");
+    document.body.append(scroller);
+    Object.defineProperty(scroller, "clientHeight", { value: 400, configurable: true });
+    Object.defineProperty(scroller, "scrollHeight", {
+      get: () => contentHeight.value,
+      configurable: true,
+    });
+    return scroller;
+  }
+
+  function renderIn(scroller: HTMLElement, messages: ChatReply[], running = false) {
+    const props: MessageViewProps = {
+      messages,
+      running,
+      models: BUILTIN_MODELS,
+      hasProject: true,
+      fileEditActions: actions(),
+      onApplyCode: vi.fn(),
+    };
+    const view = render(
+      <I18nProvider state={new LocaleState("ru")}>
+        <MessageView {...props} />
+      </I18nProvider>,
+      { container: scroller },
+    );
+    return (next: ChatReply[], nextRunning = running) => {
+      view.rerender(
+        <I18nProvider state={new LocaleState("ru")}>
+          <MessageView {...props} messages={next} running={nextRunning} />
+        </I18nProvider>,
+      );
+    };
+  }
+
+  const user = (id: string): ChatReply => ({
+    id,
+    role: "user",
+    content: id,
+    createdAt: 1,
+    isStreaming: false,
+  });
+
+  it("shows the end on opening, after a send and after a finished reply", () => {
+    const height = { value: 2000 };
+    const scroller = frame(height);
+    const rerender = renderIn(scroller, [user("u1"), reply({ id: "a1", content: "ответ" })]);
+    expect(scroller.scrollTop).toBe(2000);
+
+    // The user reads above; a send brings the end back.
+    scroller.scrollTop = 100;
+    fireEvent.scroll(scroller);
+    height.value = 2600;
+    rerender(
+      [
+        user("u1"),
+        reply({ id: "a1", content: "ответ" }),
+        user("u2"),
+        reply({ id: "a2", isStreaming: true }),
+      ],
+      true,
+    );
+    expect(scroller.scrollTop).toBe(2600);
+
+    scroller.scrollTop = 100;
+    fireEvent.scroll(scroller);
+    height.value = 3100;
+    rerender(
+      [
+        user("u1"),
+        reply({ id: "a1", content: "ответ" }),
+        user("u2"),
+        reply({ id: "a2", content: "готово" }),
+      ],
+      false,
+    );
+    expect(scroller.scrollTop).toBe(3100);
+  });
+
+  it("offers К последнему while away from the end, and it goes back", () => {
+    const height = { value: 2000 };
+    const scroller = frame(height);
+    renderIn(scroller, [user("u1"), reply({ id: "a1", content: "ответ" })]);
+    expect(screen.queryByTestId("to-latest")).toBeNull();
+    act(() => {
+      scroller.scrollTop = 300;
+      fireEvent.wheel(scroller, { deltaY: -120 });
+      fireEvent.scroll(scroller);
+    });
+    fireEvent.click(screen.getByRole("button", { name: "К последнему" }));
+    expect(scroller.scrollTop).toBe(2000);
+    expect(screen.queryByTestId("to-latest")).toBeNull();
+  });
+
+  it("draws the latest messages of a long conversation, not all of them", () => {
+    const scroller = frame({ value: 100_000 });
+    const many = Array.from({ length: 2000 }, (_, at) =>
+      at % 2 === 0 ? user(`u${at}`) : reply({ id: `a${at}`, content: `ответ ${at}` }),
+    );
+    renderIn(scroller, many);
+    expect(screen.getAllByTestId("assistant-message").length).toBeLessThanOrEqual(30);
+    expect(screen.getByText("ответ 1999")).toBeInTheDocument();
+    expect(screen.queryByText("ответ 1")).toBeNull();
   });
 });

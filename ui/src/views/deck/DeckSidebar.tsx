@@ -1,5 +1,5 @@
 import { EyeOff, GitBranch, MonitorSmartphone, Search, SquarePen } from "lucide-react";
-import type { ReactElement } from "react";
+import { useEffect, useRef, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
@@ -30,6 +30,40 @@ function GitLine(): ReactElement | null {
           <span className="zv-sidebar__deleted">-{git.total_deleted}</span>
         </button>
       )}
+    </div>
+  );
+}
+
+/** How near the end of the session list (in pixels) the next page is read. */
+const NEXT_PAGE_MARGIN_PX = 240;
+
+/** The session list, reading the next page of stored sessions as it nears its end. */
+function PagedSessions({ search }: { search: string }): ReactElement {
+  const store = useAppStore();
+  const more = useAppState((state) => state.sessionsNext !== null && !state.sessionsLoading);
+  const count = useAppState((state) => state.sessions.length);
+  const scroller = useRef<HTMLDivElement>(null);
+  const nearEnd = () => {
+    const element = scroller.current;
+    return (
+      element !== null &&
+      element.scrollTop + element.clientHeight >= element.scrollHeight - NEXT_PAGE_MARGIN_PX
+    );
+  };
+  // A list too short to scroll reads on until it fills the sidebar.
+  useEffect(() => {
+    if (more && nearEnd()) void store.loadMoreSessions();
+  }, [more, count, store]);
+  return (
+    <div
+      ref={scroller}
+      className="zv-sidebar__sessions"
+      data-testid="sidebar-sessions"
+      onScroll={() => {
+        if (more && nearEnd()) void store.loadMoreSessions();
+      }}
+    >
+      <SessionList search={search} />
     </div>
   );
 }
@@ -114,9 +148,7 @@ export function DeckSidebar({ search }: { search: SidebarSearch }): ReactElement
           }}
         />
       )}
-      <div className="zv-sidebar__sessions">
-        <SessionList search={search.open ? search.text : ""} />
-      </div>
+      <PagedSessions search={search.open ? search.text : ""} />
       <SidebarFooter />
     </aside>
   );

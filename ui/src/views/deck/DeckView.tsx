@@ -19,26 +19,29 @@ function DeckMain(): ReactElement {
   const empty = (session?.messages.length ?? 0) === 0;
   return (
     <section className="zv-deck__main">
-      <div className="zv-deck__column">
-        {isPrivate && <PrivateBanner onLeave={store.togglePrivateChat} />}
-        {session && plan.length > 0 && (
-          <PlanPanel
-            plan={plan}
-            onToggle={(itemId) => {
-              store.togglePlanItem(session.id, itemId);
-            }}
-          />
-        )}
-        <div className="zv-deck__conversation">
-          {empty ? (
-            <Invitation project={project} isPrivate={isPrivate} onPrompt={store.setDraft} />
-          ) : (
-            <StoreMessageView />
+      <div className="zv-deck__scroll" data-message-scroll="">
+        <div className="zv-deck__column">
+          {isPrivate && <PrivateBanner onLeave={store.togglePrivateChat} />}
+          {session && plan.length > 0 && (
+            <PlanPanel
+              plan={plan}
+              onToggle={(itemId) => {
+                store.togglePlanItem(session.id, itemId);
+              }}
+            />
           )}
+          <div className="zv-deck__conversation">
+            {empty ? (
+              <Invitation project={project} isPrivate={isPrivate} onPrompt={store.setDraft} />
+            ) : (
+              <StoreMessageView />
+            )}
+          </div>
         </div>
-        <div className="zv-deck__composer">
-          <StoreComposer direction="up" withProjectButton />
-        </div>
+      </div>
+      {/* Outside the scrolling part, so the conversation's end stays above it. */}
+      <div className="zv-deck__composer">
+        <StoreComposer direction="up" withProjectButton />
       </div>
     </section>
   );

@@ -1,12 +1,21 @@
 import { Pin, PinOff, Trash2 } from "lucide-react";
-import type { ReactElement } from "react";
+import { useMemo, type ReactElement } from "react";
 
+import type { LocalSessionRecord } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
-import { activeSession, type ChatSession } from "../../shell/sessions";
+import { activeSession, sessionFromRecord, type ChatSession } from "../../shell/sessions";
 import { DECK_TEXT } from "./deckTexts";
 import { sessionGroups } from "./sessionGroups";
+import { useMessageSearch } from "./useMessageSearch";
 
-function SessionRow({ session, active }: { session: ChatSession; active: boolean }): ReactElement {
+interface RowProps {
+  session: ChatSession;
+  active: boolean;
+  /** Where the search found the session: its stored form and a snippet of the message. */
+  found?: { record: LocalSessionRecord; snippet: string } | undefined;
+}
+
+function SessionRow({ session, active, found }: RowProps): ReactElement {
   const store = useAppStore();
   const pinTitle = session.pinned ? DECK_TEXT.unpin : DECK_TEXT.pin;
   return (
@@ -16,10 +25,17 @@ function SessionRow({ session, active }: { session: ChatSession; active: boolean
         className="zv-session__open"
         aria-current={active ? "true" : undefined}
         data-testid="session-row"
-        onClick={() => void store.selectSession(session.id)}
+        onClick={() =>
+          void (found ? store.openFoundSession(found.record) : store.selectSession(session.id))
+        }
       >
         <span className="zv-session__title">{session.title}</span>
         {session.projectName && <span className="zv-session__project">{session.projectName}</span>}
+        {found && found.snippet !== "" && (
+          <span className="zv-session__snippet" data-testid="session-snippet">
+            {found.snippet}
+          </span>
+        )}
       </button>
       <span className="zv-session__actions">
         <button
@@ -45,13 +61,42 @@ function SessionRow({ session, active }: { session: ChatSession; active: boolean
   );
 }
 
-/** The pinned and the other sessions, filtered by the search text. */
+/**
+ * The pinned and the other sessions, filtered by the search text: by title,
+ * project and loaded messages here, and by every stored message through the
+ * store's search, whose sessions not listed yet join the end of their group.
+ */
 export function SessionList({ search }: { search: string }): ReactElement {
   const sessions = useAppState((state) => state.sessions);
   const activeId = useAppState(
     (state) => activeSession(state.sessions, state.activeSessionId)?.id ?? null,
   );
-  const { pinned, others } = sessionGroups(sessions, search);
+  const hits = useMessageSearch(search);
+  const { pinned, others, foundBy } = useMemo(() => {
+    const foundBy = new Map(hits.map((hit) => [hit.session.id, hit]));
+    const groups = sessionGroups(sessions, search, new Set(foundBy.keys()));
+    const listed = new Set(sessions.map((session) => session.id));
+    const unlisted = hits
+      .filter((hit) => !listed.has(hit.session.id))
+      .map((hit) => sessionFromRecord(hit.session));
+    return {
+      pinned: [...groups.pinned, ...unlisted.filter((session) => session.pinned)],
+      others: [...groups.others, ...unlisted.filter((session) => !session.pinned)],
+      foundBy,
+    };
+  }, [sessions, search, hits]);
+
+  const row = (session: ChatSession) => {
+    const hit = foundBy.get(session.id);
+    return (
+      <SessionRow
+        key={session.id}
+        session={session}
+        active={session.id === activeId}
+        found={hit && { record: hit.session, snippet: hit.snippet }}
+      />
+    );
+  };
 
   if (pinned.length === 0 && others.length === 0) {
     return <p className="zv-sessions__empty">{DECK_TEXT.noSessions}</p>;
@@ -61,11 +106,7 @@ export function SessionList({ search }: { search: string }): ReactElement {
       {pinned.length > 0 && (
         <section aria-label={DECK_TEXT.pinnedGroup}>
           <h3 className="zv-sessions__group">{DECK_TEXT.pinnedGroup}</h3>
-          <ul className="zv-sessions__list">
-            {pinned.map((session) => (
-              <SessionRow key={session.id} session={session} active={session.id === activeId} />
-            ))}
-          </ul>
+          <ul className="zv-sessions__list">{pinned.map(row)}</ul>
         </section>
       )}
       {others.length > 0 && (
@@ -74,11 +115,7 @@ export function SessionList({ search }: { search: string }): ReactElement {
             {DECK_TEXT.sessionsGroup}
             <span className="zv-sessions__count">{others.length}</span>
           </h3>
-          <ul className="zv-sessions__list">
-            {others.map((session) => (
-              <SessionRow key={session.id} session={session} active={session.id === activeId} />
-            ))}
-          </ul>
+          <ul className="zv-sessions__list">{others.map(row)}</ul>
         </section>
       )}
     </div>

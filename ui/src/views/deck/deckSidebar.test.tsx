@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { gatewayForTests, TEST_ACCOUNT as ACCOUNT } from "../../shell/testApp";
 import { project, settle, storedSession, type TestCoreOptions } from "../../shell/testCore";
 import { accountInitial, planLine } from "./accountSummary";
+import { SEARCH_PAUSE_MS } from "./useMessageSearch";
 
 const gateway = gatewayForTests();
 
@@ -16,6 +17,58 @@ async function openDeck(options: TestCoreOptions) {
   await act(() => settle());
   return booted;
 }
+
+function message(id: string, sessionId: string, content: string) {
+  return {
+    id,
+    session_id: sessionId,
+    role: "user",
+    content,
+    created_at: 1_700_000_000_001,
+    model_id: null,
+    reasoning_effort: null,
+    route_meta_json: null,
+    error: null,
+  };
+}
+
+describe("every stored session", () => {
+  it("pages through the sessions beyond the first hundred as the list scrolls", async () => {
+    const sessions = Array.from({ length: 130 }, (_, at) =>
+      storedSession(`s${String(at).padStart(3, "0")}`, { updated_at: 10_000 - at }),
+    );
+    const { store } = await openDeck({ sessions });
+    // jsdom lays nothing out: a list with no height counts as near its end,
+    // so the sidebar reads on until every stored session is listed.
+    await act(() => settle(200));
+    const listed = store.getState().sessions.filter((session) => session.persisted);
+    expect(listed).toHaveLength(130);
+    expect(new Set(listed.map((session) => session.id)).size).toBe(130);
+    expect(store.getState().sessionsNext).toBeNull();
+  }, 30_000);
+
+  it("opens a session found by the text of its messages", async () => {
+    const sessions = ["s000", "s001", "s100"].map((id) => storedSession(id));
+    const { store } = await openDeck({
+      sessions,
+      messages: [message("m-last", "s100", "редкое слово")],
+    });
+    fireEvent.click(screen.getByTestId("sidebar-search"));
+    await act(async () => {
+      fireEvent.change(screen.getByPlaceholderText("Поиск по сессиям…"), {
+        target: { value: "редкое" },
+      });
+      await settle(SEARCH_PAUSE_MS + 60);
+    });
+    await act(async () => {
+      fireEvent.click(screen.getByText("Сессия s100"));
+      await settle();
+    });
+    expect(store.getState().activeSessionId).toBe("s100");
+    const opened = store.getState().sessions.find((session) => session.id === "s100");
+    expect(opened?.messages.map((entry) => entry.content)).toEqual(["редкое слово"]);
+  });
+});
 
 describe("account summary", () => {
   it.each([
@@ -151,19 +204,7 @@ describe("Deck sidebar", () => {
 });
 
 describe("Deck sessions", () => {
-  const message = (id: string, sessionId: string, content: string) => ({
-    id,
-    session_id: sessionId,
-    role: "user",
-    content,
-    created_at: 1_700_000_000_001,
-    model_id: null,
-    reasoning_effort: null,
-    route_meta_json: null,
-    error: null,
-  });
-
-  it("finds sessions by title, and by message text only once they were opened", async () => {
+  it("finds sessions by title, and by the text of any stored message", async () => {
     const { store } = await openDeck({
       sessions: [
         storedSession("s1", { title: "Fix login" }),
@@ -191,19 +232,21 @@ describe("Deck sessions", () => {
         .map((row) => row.textContent),
     ).toEqual(["Fix login"]);
 
-    // Opening the report loads its messages; from then on a word of them finds it.
-    fireEvent.change(field, { target: { value: "" } });
+    // A word of a stored message finds its session without opening it, once
+    // the typing pauses, with a snippet of the message.
     await act(async () => {
-      fireEvent.click(within(list()).getByText("Отчёт"));
-      await settle();
+      fireEvent.change(field, { target: { value: "fixture" } });
+      await settle(SEARCH_PAUSE_MS + 60);
     });
-    expect(store.getState().activeSessionId).toBe("s2");
-    fireEvent.change(field, { target: { value: "fix" } });
     expect(
       within(list())
         .getAllByTestId("session-row")
-        .map((row) => row.textContent),
-    ).toEqual(["Fix login", "Отчёт"]);
+        .map((row) => row.querySelector(".zv-session__title")?.textContent),
+    ).toEqual(["Отчёт"]);
+    expect(within(list()).getByTestId("session-snippet")).toHaveTextContent("починить fixture");
+    fireEvent.change(field, { target: { value: "" } });
+    expect(within(list()).getAllByTestId("session-row")).toHaveLength(3);
+    expect(store.getState().activeSessionId).not.toBe("s2");
     fireEvent.change(field, { target: { value: "нет такого" } });
     expect(
       screen.getByText(

@@ -22,15 +22,21 @@ function matches(session: ChatSession, needle: string): boolean {
 
 /**
  * The sidebar's two groups, pinned first, each in the order of the session list.
- * A stored session is found by the words of its messages only once they have
- * been loaded, which happens when it is opened.
+ * With a search text, a session is shown when its title, project or loaded
+ * messages hold the text, or when the store's search over every stored
+ * message found it (`found`, by id).
  *
  * @example sessionGroups(sessions, " Fix ") // sessions titled "Fix login", …
  */
-export function sessionGroups(sessions: readonly ChatSession[], search: string): SessionGroups {
+export function sessionGroups(
+  sessions: readonly ChatSession[],
+  search: string,
+  found: ReadonlySet<string> = new Set(),
+): SessionGroups {
   const needle = search.trim().toLowerCase();
   const shown = sessions.filter(
-    (session) => listed(session) && (needle === "" || matches(session, needle)),
+    (session) =>
+      listed(session) && (needle === "" || found.has(session.id) || matches(session, needle)),
   );
   return {
     pinned: shown.filter((session) => session.pinned),

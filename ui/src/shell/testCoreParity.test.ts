@@ -1,0 +1,68 @@
+// The test core answers the paged session list and the message search as the
+// native store does: both run the same table of calls (tests/store/shared).
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { describe, expect, it } from "vitest";
+
+import { invokeCommand } from "../bridge/invoke";
+import type { MessageSearchHit, SessionPage } from "../bridge";
+import { installTestCore } from "./testCore";
+
+interface SharedTable {
+  clock: number;
+  setup: [string, Record<string, unknown>][];
+  calls: {
+    call: [string, Record<string, unknown>];
+    error?: string;
+    sessions?: string[];
+    next?: unknown;
+    found?: string[];
+    found_any_order?: string[];
+    snippet_has?: string[];
+  }[];
+}
+
+const table = JSON.parse(
+  readFileSync(
+    // The tests run from the interface's folder.
+    resolve(process.cwd(), "../tests/store/shared/session_pages_and_search.json"),
+    "utf8",
+  ),
+) as SharedTable;
+
+describe("the test core against the shared table of store calls", () => {
+  it("answers every call as the core does", async () => {
+    installTestCore({ now: () => table.clock });
+    const invoke = (name: string, args: Record<string, unknown>) =>
+      (invokeCommand as (name: string, args: Record<string, unknown>) => Promise<unknown>)(
+        name,
+        args,
+      );
+    for (const [name, args] of table.setup) await invoke(name, args);
+    for (const entry of table.calls) {
+      const [name, args] = entry.call;
+      const label = JSON.stringify(entry.call);
+      if (entry.error !== undefined) {
+        await expect(invoke(name, args), label).rejects.toBe(entry.error);
+        continue;
+      }
+      const answer = await invoke(name, args);
+      if (entry.sessions) {
+        const page = answer as SessionPage;
+        expect(
+          page.sessions.map((session) => session.id),
+          label,
+        ).toEqual(entry.sessions);
+        expect(page.next, label).toEqual(entry.next);
+      }
+      const found = Array.isArray(answer)
+        ? (answer as MessageSearchHit[]).map((hit) => hit.session.id)
+        : [];
+      if (entry.found) expect(found, label).toEqual(entry.found);
+      if (entry.found_any_order)
+        expect(new Set(found), label).toEqual(new Set(entry.found_any_order));
+      for (const part of entry.snippet_has ?? [])
+        expect((answer as MessageSearchHit[])[0]?.snippet, label).toContain(part);
+    }
+  });
+});
