@@ -19,6 +19,7 @@ import { emptyGitStatus } from "../bridge";
 import { CLOSED_PORT_URL } from "../gateway/testChunks";
 import type { AppState } from "./appState";
 import type { AppStore } from "./appStore";
+import { TestTerminalRuns } from "./testTerminalRuns";
 
 export const TEST_SYSTEM_INFO: SystemInfo = {
   os: "linux",
@@ -132,6 +133,9 @@ export function installTestCore(options: TestCoreOptions = {}) {
   const messages = new Map((options.messages ?? []).map((record) => [record.id, { ...record }]));
   const files = new Map(Object.entries(options.files ?? {}));
   const unwritable = new Set(options.unwritable ?? []);
+  const terminalRuns = new TestTerminalRuns((event, payload) => {
+    bridge.emit(event, payload);
+  });
   const answer = (call: RecordedCall): Promise<unknown> => {
     if (options.failing?.includes(call.name)) return Promise.reject(`Ошибка: ${call.name}`);
     switch (call.name) {
@@ -225,13 +229,21 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const { root, command } = call.args as { root: string; command: string };
         return (options.terminal ?? runInBash)(root, command);
       }
+      case "start_terminal_command": {
+        const { root, command } = call.args as { root: string; command: string };
+        return Promise.resolve(terminalRuns.start(root, command));
+      }
+      case "cancel_terminal_command":
+        return Promise.resolve(terminalRuns.cancel(call.args["id"] as string));
+      case "list_terminal_commands":
+        return Promise.resolve(terminalRuns.list());
       default:
         return Promise.resolve(null);
     }
   };
   const bridge = installTestBridge(answer);
   const callsOf = (name: string) => bridge.calls.filter((call) => call.name === name);
-  return { ...bridge, kv, callsOf, sessions, messages, files, unwritable };
+  return { ...bridge, kv, callsOf, sessions, messages, files, unwritable, terminalRuns };
 }
 
 /** Keeps the shell from probing a real Ollama on this machine. */

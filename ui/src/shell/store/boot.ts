@@ -5,6 +5,7 @@ import { parseTheme } from "../../theme/theme";
 import { entryFromRecord } from "../projectEntry";
 import { readBrowserPreference } from "../preferences";
 import { newSession, sessionFromRecord } from "../sessions";
+import { historiesFromKv } from "../terminalHistory";
 import { settled, type Alive, type Patch, type StoreAccess } from "./storeAccess";
 
 /** The boot shows the splash screen at least this long. */
@@ -77,6 +78,7 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
   patch.activeProject = active;
   patch.sessions = [fresh, ...snapshot.sessions.map(sessionFromRecord)];
   patch.activeSessionId = fresh.id;
+  patch.terminalHistories = historiesFromKv(kv);
   access.set(patch);
   for (const project of projects.slice(0, BOOT_SUMMARY_COUNT)) {
     void access.refreshSummary(project.path, alive);

@@ -4,7 +4,8 @@ import { useState, type ReactElement } from "react";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { ChangesList } from "../changes/ChangesList";
 import { TerminalView } from "./TerminalView";
-import { QUICK_COMMANDS, TERMINAL_TEXT } from "./terminalTexts";
+import { TERMINAL_TEXT } from "./terminalTexts";
+import { useQuickCommands } from "./useQuickCommands";
 import "./terminal.css";
 
 export type BottomTab = "terminal" | "git";
@@ -17,6 +18,7 @@ export function BottomPanel(): ReactElement {
   const store = useAppStore();
   const changed = useAppState((state) => state.gitStatus.files.length);
   const running = useAppState((state) => state.terminalRunning);
+  const quickCommands = useQuickCommands();
   const [open, setOpen] = useState(true);
   const [tab, setTab] = useState<BottomTab>("terminal");
   const [input, setInput] = useState("");
@@ -59,7 +61,7 @@ export function BottomPanel(): ReactElement {
         </div>
         {open && tab === "terminal" && (
           <div className="zv-bottom__quick" data-testid="quick-commands">
-            {QUICK_COMMANDS.map((command) => (
+            {quickCommands.map((command) => (
               <button
                 key={command}
                 type="button"
