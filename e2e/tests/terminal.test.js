@@ -4,7 +4,7 @@
 // still there after the page reloads.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
@@ -17,6 +17,79 @@ const ACCOUNT = {
   email: "anna@example.test",
   password: "secret-1",
 };
+
+// The calls the interface's test core must answer as this core does.
+const TERMINAL_CALLS = JSON.parse(
+  readFileSync(
+    join(
+      import.meta.dirname,
+      "..",
+      "..",
+      "ui",
+      "src",
+      "shell",
+      "terminalCalls.json",
+    ),
+    "utf8",
+  ),
+);
+
+/** Runs one call of the shared table through the page's bridge; what the table compares. */
+function runCall(page, root, call) {
+  return page.evaluate(
+    async ([folder, wanted]) => {
+      const bridge = window.__ZELVORANT__;
+      const events = [];
+      const ends = [];
+      const stops = await Promise.all([
+        bridge.listen("terminal-output", (payload) => events.push(payload)),
+        bridge.listen("terminal-exit", (payload) => ends.push(payload)),
+      ]);
+      const { id } = await bridge.invoke("start_terminal_command", {
+        root: folder,
+        command: wanted.command,
+      });
+      const pause = () => new Promise((resolve) => setTimeout(resolve, 20));
+      const mine = () => events.filter((event) => event.id === id);
+      if (wanted.stopAfter) {
+        while (
+          !mine()
+            .map((event) => event.text)
+            .join("")
+            .includes(wanted.stopAfter)
+        )
+          await pause();
+        await bridge.invoke("cancel_terminal_command", { id });
+      }
+      while (!ends.some((event) => event.id === id)) await pause();
+      const end = ends.find((event) => event.id === id);
+      for (const stop of stops) stop();
+      const output = [];
+      let last = "";
+      for (const event of mine()) {
+        if (event.stream === last) output[output.length - 1] += event.text;
+        else output.push(`${event.stream}:${event.text}`);
+        last = event.stream;
+      }
+      const text = mine()
+        .map((event) => event.text)
+        .join("");
+      const seqs = [...mine().map((event) => event.seq), end.seq];
+      return {
+        exit: {
+          exit_code: end.exit_code,
+          cut: end.cut,
+          cancelled: end.cancelled,
+        },
+        output: wanted.output ? output : undefined,
+        tail: wanted.tail ? text.slice(-wanted.tail.length) : undefined,
+        numbered: seqs.every((seq, index) => seq === index + 1),
+        stoppedAgain: await bridge.invoke("cancel_terminal_command", { id }),
+      };
+    },
+    [root, call],
+  );
+}
 
 /** Whether a process whose command line is exactly `command` is running. */
 function running(command) {
@@ -76,6 +149,17 @@ describe("terminal", () => {
     await studio?.stop();
     await gateway?.close();
     project?.remove();
+  });
+
+  it("answers the shared table of calls as the interface's test core does", async () => {
+    for (const call of TERMINAL_CALLS) {
+      const result = await runCall(page, project.path, call);
+      assert.deepEqual(result.exit, call.exit, call.name);
+      assert.deepEqual(result.output, call.output, call.name);
+      assert.equal(result.tail, call.tail, call.name);
+      assert.equal(result.numbered, true, call.name);
+      assert.equal(result.stoppedAgain, false, call.name);
+    }
   });
 
   it("shows output as it arrives, before the command ends", async () => {
