@@ -24,7 +24,7 @@ describe("terminal speed figures", () => {
   let browser;
   let page;
   let project;
-  const figures = { ideSwitchMs: [], deckSwitchMs: [] };
+  const figures = { ideSwitchEmptyMs: [], ideSwitchMs: [], deckSwitchMs: [] };
 
   before(async () => {
     project = tempFolder("zv-e2e-terminal-speed-");
@@ -81,17 +81,22 @@ describe("terminal speed figures", () => {
     );
 
   it("switches to the IDE layout after 200,000 lines of output", async () => {
+    // The same switch with an empty terminal, for comparison.
+    for (let run = 0; run < RUNS; run++) {
+      await timeSwitch("mode-deck", '[data-testid="deck-view"]');
+      const toIde = await timeSwitch("mode-ide", '[data-testid="terminal"]');
+      figures.ideSwitchEmptyMs.push(Math.round(toIde * 10) / 10);
+    }
     const input = page.getByTestId("terminal-input");
     await input.fill("seq 1 200000");
     await input.press("Enter");
     await page
-      .getByTestId("terminal-summary")
-      .getByText(/^код 0 · /)
+      .getByTestId("terminal-body")
+      .getByText("200000", { exact: true })
       .waitFor({ timeout: 60_000 });
     await page
-      .getByTestId("terminal-dropped")
-      .getByText(/190\s000/)
-      .waitFor();
+      .getByTestId("terminal-stop-running")
+      .waitFor({ state: "detached" });
     for (let run = 0; run < RUNS; run++) {
       const toDeck = await timeSwitch(
         "mode-deck",

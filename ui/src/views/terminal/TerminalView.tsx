@@ -109,6 +109,7 @@ export function TerminalView({ input, setInput }: TerminalViewProps): ReactEleme
   // Whether the view follows new output: until the user scrolls up.
   const following = useRef(true);
 
+  const current = entries.find((entry) => entry.running);
   const counts = useMemo(() => rowCounts(entries), [entries]);
   const total = counts.length === 0 ? 0 : (counts[counts.length - 1] as number);
   const virtualizer = useVirtualizer({
@@ -214,14 +215,24 @@ export function TerminalView({ input, setInput }: TerminalViewProps): ReactEleme
             }
           }}
         />
-        <button
-          type="submit"
-          className="zv-terminal__run"
-          disabled={running || input.trim() === ""}
-        >
-          <Play size={12} aria-hidden="true" />
-          {TERMINAL_TEXT.run}
-        </button>
+        {current ? (
+          // The running command's head may be far above; its stop stays at hand here.
+          <button
+            type="button"
+            className="zv-terminal__run zv-terminal__run--stop"
+            data-testid="terminal-stop-running"
+            disabled={current.runId === null}
+            onClick={() => void store.stopTerminalCommand(current.id)}
+          >
+            <Square size={11} aria-hidden="true" />
+            {TERMINAL_TEXT.stop}
+          </button>
+        ) : (
+          <button type="submit" className="zv-terminal__run" disabled={input.trim() === ""}>
+            <Play size={12} aria-hidden="true" />
+            {TERMINAL_TEXT.run}
+          </button>
+        )}
       </form>
     </div>
   );

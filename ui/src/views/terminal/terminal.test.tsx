@@ -128,6 +128,8 @@ describe("terminal", { timeout: 20_000 }, () => {
     await act(() => settle(40));
     expect(shownLines()).toEqual([ROOT, "!предупреждение"]);
     expect(screen.getByTestId("terminal-stop")).toBeEnabled();
+    // The input line has its own stop, for when the command's head is scrolled away.
+    expect(screen.getByTestId("terminal-stop-running")).toBeEnabled();
     expect(input()).toBeEnabled();
     expect(input()).toHaveAttribute("placeholder", "Выполняется команда…");
 
@@ -135,6 +137,7 @@ describe("terminal", { timeout: 20_000 }, () => {
     await act(() => stateReaches(store, (state) => !state.terminalRunning));
     rmSync(join(ROOT, "go"), { force: true });
     expect(screen.queryByTestId("terminal-stop")).toBeNull();
+    expect(screen.queryByTestId("terminal-stop-running")).toBeNull();
     expect(screen.getByTestId("terminal-summary")).toHaveTextContent(/^код 3 · \d+мс$/);
     await act(() => settle(40));
     // A command may change files and the repository: both follow its end.
