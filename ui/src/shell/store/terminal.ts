@@ -74,7 +74,8 @@ export class TerminalActions {
       // Listening first, then asking: an event between the two is in the
       // listing too, and its number says so.
       const running = await listTerminalCommands().catch((): TerminalRunInfo[] => []);
-      if (!detached) this.adopt(running);
+      // A bridge that knows nothing of the command (a test's) answers something else.
+      if (!detached && Array.isArray(running)) this.adopt(running);
     });
     return () => {
       detached = true;
