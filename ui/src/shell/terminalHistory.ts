@@ -22,7 +22,7 @@ export function historiesFromKv(kv: Record<string, string>): Record<string, stri
     try {
       const parsed: unknown = JSON.parse(value);
       if (Array.isArray(parsed) && parsed.every((item) => typeof item === "string")) {
-        result[key.slice(KEY_PREFIX.length)] = (parsed as string[]).slice(-TERMINAL_HISTORY_LIMIT);
+        result[key.slice(KEY_PREFIX.length)] = parsed.slice(-TERMINAL_HISTORY_LIMIT);
       }
     } catch {
       // A damaged entry starts the history afresh.

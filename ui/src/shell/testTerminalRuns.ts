@@ -86,14 +86,14 @@ export class TestTerminalRuns {
         this.emit("terminal-output", { id, stream, text, seq: run.info.seq });
       };
       const source = child[stream];
-      source?.on("data", (data: Buffer) => {
+      source.on("data", (data: Buffer) => {
         total += data.length;
         const room = Math.max(0, STREAM_CAP - kept);
         const part = data.subarray(0, room);
         kept += part.length;
         tell(decoder.write(part));
       });
-      source?.on("end", () => {
+      source.on("end", () => {
         if (total > kept) {
           cut = true;
           tell(
@@ -127,8 +127,16 @@ export class TestTerminalRuns {
     if (!run.stopping) {
       run.stopping = true;
       signalGroup(run.child.pid, "SIGINT");
-      run.timers.push(setTimeout(() => signalGroup(run.child.pid, "SIGTERM"), 1000));
-      run.timers.push(setTimeout(() => signalGroup(run.child.pid, "SIGKILL"), 3000));
+      run.timers.push(
+        setTimeout(() => {
+          signalGroup(run.child.pid, "SIGTERM");
+        }, 1000),
+      );
+      run.timers.push(
+        setTimeout(() => {
+          signalGroup(run.child.pid, "SIGKILL");
+        }, 3000),
+      );
     }
     return true;
   }

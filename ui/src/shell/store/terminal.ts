@@ -57,7 +57,9 @@ export class TerminalActions {
    */
   attach(): () => void {
     let stop: (() => void) | null = null;
-    let detached = false;
+    const link = { detached: false };
+    // Asked afresh after each await: the view may have gone meanwhile.
+    const gone = () => link.detached;
     void listenTerminal({
       output: (event) => {
         this.take({ kind: "output", event });
@@ -66,19 +68,19 @@ export class TerminalActions {
         this.take({ kind: "exit", event });
       },
     }).then(async (unlisten) => {
-      if (detached) {
+      if (gone()) {
         unlisten();
         return;
       }
       stop = unlisten;
       // Listening first, then asking: an event between the two is in the
       // listing too, and its number says so.
-      const running = await listTerminalCommands().catch((): TerminalRunInfo[] => []);
+      const running: unknown = await listTerminalCommands().catch((): TerminalRunInfo[] => []);
       // A bridge that knows nothing of the command (a test's) answers something else.
-      if (!detached && Array.isArray(running)) this.adopt(running);
+      if (!gone() && Array.isArray(running)) this.adopt(running as TerminalRunInfo[]);
     });
     return () => {
-      detached = true;
+      link.detached = true;
       stop?.();
       if (this.redrawTimer !== null) clearTimeout(this.redrawTimer);
       this.redrawTimer = null;
