@@ -13,7 +13,11 @@ import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
 
 const artifacts = join(import.meta.dirname, "..", "artifacts");
-const ACCOUNT = { name: "Анна", email: "anna@example.test", password: "secret-1" };
+const ACCOUNT = {
+  name: "Анна",
+  email: "anna@example.test",
+  password: "secret-1",
+};
 
 describe("IDE layout on a real project folder", () => {
   let gateway;
@@ -26,13 +30,20 @@ describe("IDE layout on a real project folder", () => {
   before(async () => {
     project = tempFolder("zv-e2e-ide-");
     mkdirSync(file("src"));
-    writeFileSync(file("src", "main.rs"), 'fn main() {\n    println!("old");\n}\n');
+    writeFileSync(
+      file("src", "main.rs"),
+      'fn main() {\n    println!("old");\n}\n',
+    );
     writeFileSync(file("Cargo.toml"), '[package]\nname = "demo"\n');
     const git = (...args) =>
-      execFileSync("git", ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args], {
-        cwd: project.path,
-        stdio: "pipe",
-      });
+      execFileSync(
+        "git",
+        ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args],
+        {
+          cwd: project.path,
+          stdio: "pipe",
+        },
+      );
     git("init", "-q", "-b", "main");
     git("add", ".");
     git("commit", "-qm", "start");
@@ -45,7 +56,10 @@ describe("IDE layout on a real project folder", () => {
     await page.goto(studio.address);
     await pointAtGateway(page, gateway.url);
     await signInByPassword(page, ACCOUNT);
-    await page.getByTestId("start-screen").getByText("Открыть папку проекта").click();
+    await page
+      .getByTestId("start-screen")
+      .getByText("Открыть папку проекта")
+      .click();
     await page.getByTestId("mode-ide").click();
     await page.getByTestId("ide-view").waitFor();
   });
@@ -63,21 +77,29 @@ describe("IDE layout on a real project folder", () => {
     await tree.getByText("main.rs").click();
     const editor = page.getByTestId("editor").getByRole("textbox");
     await editor.waitFor();
-    assert.equal(await editor.inputValue(), 'fn main() {\n    println!("old");\n}\n');
+    assert.equal(
+      await editor.inputValue(),
+      'fn main() {\n    println!("old");\n}\n',
+    );
 
     await editor.fill('fn main() {\n    println!("new");\n}\n');
     await editor.press("Control+s");
     await page.getByTestId("notice").getByText("Сохранено: main.rs").waitFor();
-    assert.equal(readFileSync(file("src", "main.rs"), "utf8"), 'fn main() {\n    println!("new");\n}\n');
+    assert.equal(
+      readFileSync(file("src", "main.rs"), "utf8"),
+      'fn main() {\n    println!("new");\n}\n',
+    );
   });
 
   it("runs a command in the project folder through the terminal", async () => {
     const input = page.getByTestId("terminal-input");
     await input.fill("git status --short && pwd");
     await input.press("Enter");
-    const entry = page.getByTestId("terminal-entry").last();
-    await entry.getByTestId("terminal-stdout").getByText("M src/main.rs").waitFor();
-    assert.match(await entry.getByTestId("terminal-stdout").innerText(), new RegExp(project.path));
+    const output = page
+      .getByTestId("terminal-body")
+      .getByTestId("terminal-stdout");
+    await output.getByText("M src/main.rs").waitFor();
+    await output.getByText(project.path, { exact: true }).waitFor();
   });
 
   it("shows the diff of the changed file in the changes dialog", async () => {
@@ -89,7 +111,9 @@ describe("IDE layout on a real project folder", () => {
     await diff.getByText('-    println!("old");').waitFor();
     mkdirSync(artifacts, { recursive: true });
     await page.screenshot({ path: join(artifacts, "ide-changes.png") });
-    await page.getByTestId("changes-backdrop").click({ position: { x: 5, y: 5 } });
+    await page
+      .getByTestId("changes-backdrop")
+      .click({ position: { x: 5, y: 5 } });
     await dialog.waitFor({ state: "detached" });
     await page.screenshot({ path: join(artifacts, "ide.png") });
   });

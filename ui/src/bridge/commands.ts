@@ -30,6 +30,8 @@ import type {
   SessionPage,
   SystemInfo,
   TerminalResult,
+  TerminalRunInfo,
+  TerminalRunStarted,
 } from "./types";
 
 function call<N extends CommandName, F>(
@@ -156,6 +158,24 @@ export function getGitDiff(root: string, filePath: string | null): Promise<strin
 
 export function runTerminalCommand(root: string, command: string): Promise<TerminalResult> {
   return call("run_terminal_command", { root, command }, terminalUnavailableResult);
+}
+
+/** Starts a command whose output arrives as events; null outside the native shell. */
+export function startTerminalCommand(
+  root: string,
+  command: string,
+): Promise<TerminalRunStarted | null> {
+  return call("start_terminal_command", { root, command }, () => null);
+}
+
+/** Asks a running command to stop; false when it is no longer running. */
+export function cancelTerminalCommand(id: string): Promise<boolean> {
+  return call("cancel_terminal_command", { id }, () => false);
+}
+
+/** The commands still running, each with its output so far. */
+export function listTerminalCommands(): Promise<TerminalRunInfo[]> {
+  return call("list_terminal_commands", {}, (): TerminalRunInfo[] => []);
 }
 
 export function getSystemInfo(): Promise<SystemInfo> {

@@ -4,5 +4,6 @@ export * from "./fallbacks";
 export * from "./invoke";
 export { isNativeShell, type NativeBridge, type WindowOperation } from "./nativeBridge";
 export * from "./site";
+export * from "./terminalEvents";
 export type * from "./types";
 export * from "./windowServices";

@@ -112,6 +112,43 @@ export interface TerminalResult {
   duration_ms: number;
 }
 
+/** What start_terminal_command answers: the run's id, for its events and its stop. */
+export interface TerminalRunStarted {
+  id: string;
+}
+
+/** Output of a running command, as told by the event "terminal-output". */
+export interface TerminalOutputEvent {
+  id: string;
+  stream: "stdout" | "stderr";
+  text: string;
+  /** Counts the run's events from 1. */
+  seq: number;
+}
+
+/** The end of a run, as told by the event "terminal-exit". */
+export interface TerminalExitEvent {
+  id: string;
+  exit_code: number;
+  /** An output stream went past its cap and was cut. */
+  cut: boolean;
+  /** A stop (or the studio's exit) ended it. */
+  cancelled: boolean;
+  duration_ms: number;
+  seq: number;
+}
+
+/** A command still running, as list_terminal_commands tells it. */
+export interface TerminalRunInfo {
+  id: string;
+  command: string;
+  root: string;
+  started_at: number;
+  /** The number of the run's last event already included in `output`. */
+  seq: number;
+  output: { stream: "stdout" | "stderr"; text: string }[];
+}
+
 export interface SystemInfo {
   os: string;
   arch: string;
@@ -187,6 +224,9 @@ export interface CommandSignatures {
   get_git_diff: { args: { root: string; filePath: string | null }; result: string };
   run_terminal_command: { args: { root: string; command: string }; result: TerminalResult };
   get_system_info: { args: NoArguments; result: SystemInfo };
+  start_terminal_command: { args: { root: string; command: string }; result: TerminalRunStarted };
+  cancel_terminal_command: { args: { id: string }; result: boolean };
+  list_terminal_commands: { args: NoArguments; result: TerminalRunInfo[] };
   start_browser_auth: { args: { mode: BrowserAuthMode; siteUrl: string }; result: AuthSessionInfo };
   poll_browser_auth: { args: { state: string }; result: BrowserAuthResult | null };
   cancel_browser_auth: { args: NoArguments; result: null };

@@ -13,6 +13,7 @@ import type { OllamaModelInfo } from "../models/ollamaTypes";
 import { readOllamaUrl } from "../models/ollamaUrl";
 import type { Theme } from "../theme/theme";
 import type { ProjectEntry } from "./projectEntry";
+import type { TerminalLog } from "./terminalLog";
 import type { ChatSession } from "./sessions";
 
 export type Screen = "home" | "workspace" | "settings";
@@ -33,20 +34,28 @@ export interface DiffTarget {
   filePath: string | null;
 }
 
-/** One finished command of the terminal, with what it printed. */
+/** One command of the terminal, running or finished, with what it printed. */
 export interface TerminalEntry {
   id: string;
   /** The command as run, trimmed. */
   command: string;
   /** The folder it ran in: the active project's path, or empty. */
   cwd: string;
-  stdout: string;
-  /** Error output, or the failure's message when the call was refused. */
-  stderr: string;
-  /** The exit code; 1 when the call was refused. */
-  exitCode: number;
-  /** Run time; 0 when the call was refused. */
+  /** The core's id of the run, once its start was answered. */
+  runId: string | null;
+  running: boolean;
+  /** Both output streams as lines; grows in place while the command runs. */
+  output: TerminalLog;
+  /** The output's revision when the entry was last replaced: views follow it. */
+  revision: number;
+  /** The exit code; null while running; 1 when the start was refused. */
+  exitCode: number | null;
+  /** Run time; 0 while running or when the start was refused. */
   durationMs: number;
+  /** A stop (or the studio's exit) ended it. */
+  cancelled: boolean;
+  /** An output stream went past the core's cap. */
+  cut: boolean;
   /** Local time of day when the entry was added (kept, not shown). */
   timestamp: string;
 }
@@ -109,6 +118,10 @@ export interface AppState {
   sessionsNext: SessionCursor | null;
   /** A page of stored sessions is being read. */
   sessionsLoading: boolean;
+  /** The commands typed in the terminal per project folder, oldest first (stored). */
+  terminalHistories: Record<string, string[]>;
+  /** The active project's own quick commands; empty: the fixed ones are offered. */
+  terminalQuickCommands: string[];
 }
 
 export function initialAppState(): AppState {
@@ -152,5 +165,7 @@ export function initialAppState(): AppState {
     turnSessionId: null,
     sessionsNext: null,
     sessionsLoading: false,
+    terminalHistories: {},
+    terminalQuickCommands: [],
   };
 }

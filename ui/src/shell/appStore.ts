@@ -25,7 +25,7 @@ import { SessionActions } from "./store/sessionActions";
 import { SessionPages } from "./store/sessionPages";
 import type { Alive, StateChange, StoreAccess } from "./store/storeAccess";
 import { StoreQueue } from "./store/storeQueue";
-import { runInTerminal } from "./store/terminal";
+import { TerminalActions } from "./store/terminal";
 import { TurnEngine } from "./store/turns";
 import { refreshWorkspace, reloadGitStatusOf } from "./store/workspace";
 
@@ -83,6 +83,7 @@ export class AppStore {
     reloadGitStatusOf: (root: string) => reloadGitStatusOf(this.access, root),
   };
   private readonly editor = new EditorActions(this.workspaceAccess);
+  private readonly terminal = new TerminalActions(this.workspaceAccess);
   private readonly fileChanges = new FileChangeActions({
     ...this.workspaceAccess,
     updateActiveSession: (change) => {
@@ -150,9 +151,11 @@ export class AppStore {
     const timer = setInterval(() => {
       void this.gateway.refresh(this.state.gatewayUrl, this.state.token, alive);
     }, GATEWAY_REFRESH_MS);
+    const detachTerminal = this.terminal.attach();
     return () => {
       up = false;
       clearInterval(timer);
+      detachTerminal();
       this.notices.cancel();
     };
   }
@@ -281,7 +284,18 @@ export class AppStore {
   loadGitDiff = (filePath: string | null): Promise<string> => loadGitDiff(this.access, filePath);
 
   /** Runs one command line in the active project folder; refused while a command runs. */
-  runInTerminal = (command: string): Promise<void> => runInTerminal(this.workspaceAccess, command);
+  runInTerminal = (command: string): Promise<void> => this.terminal.run(command);
+
+  /** The stop button of a running terminal command. */
+  stopTerminalCommand = (entryId: string): Promise<void> => this.terminal.stop(entryId);
+
+  /** "Отправить в чат": a finished command and its output's tail go into the draft. */
+  sendTerminalEntryToChat = (entryId: string): void => {
+    this.terminal.sendToChat(entryId);
+  };
+
+  /** Works out the active project's quick commands from its top-level files. */
+  loadQuickCommands = (): Promise<void> => this.terminal.loadQuickCommands();
 
   setDraft = (draft: string): void => {
     this.set({ draft });

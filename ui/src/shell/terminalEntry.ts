@@ -1,70 +1,52 @@
-import type { TerminalResult } from "../bridge";
+import anser from "anser";
+
 import type { TerminalEntry } from "./appState";
 import { makeId } from "./sessions";
+import { TerminalLog } from "./terminalLog";
+
+/** How many of the last output lines "Отправить в чат" puts into the draft. */
+export const CHAT_TAIL_LINES = 200;
 
 /** The local time of day, the Russian way ("14:03:07"). */
 function timeOfDay(now: number): string {
   return new Date(now).toLocaleTimeString("ru-RU");
 }
 
-/**
- * The history entry of a command the core ran, whatever its exit code.
- *
- * @example
- * entryFromResult("ls", "/work/app", { stdout: "a\n", stderr: "", exit_code: 0, duration_ms: 4 }, now)
- * // { command: "ls", cwd: "/work/app", stdout: "a\n", exitCode: 0, durationMs: 4, ... }
- */
-export function entryFromResult(
-  command: string,
-  cwd: string,
-  result: TerminalResult,
-  now: number,
-): TerminalEntry {
+/** The entry of a command just started, with no output yet. */
+export function newTerminalEntry(command: string, cwd: string, now: number): TerminalEntry {
   return {
     id: makeId("term", now),
     command,
     cwd,
-    stdout: result.stdout,
-    stderr: result.stderr,
-    exitCode: result.exit_code,
-    durationMs: result.duration_ms,
-    timestamp: timeOfDay(now),
-  };
-}
-
-/**
- * The history entry of a call the core refused: the message as error output,
- * exit code 1 and no run time.
- *
- * @example
- * entryFromFailure("ls", "", "Не удалось запустить bash: …", now)
- * // { command: "ls", cwd: "", stdout: "", stderr: "Не удалось запустить bash: …", exitCode: 1, durationMs: 0, ... }
- */
-export function entryFromFailure(
-  command: string,
-  cwd: string,
-  error: unknown,
-  now: number,
-): TerminalEntry {
-  return {
-    id: makeId("term", now),
-    command,
-    cwd,
-    stdout: "",
-    stderr: error instanceof Error && error.message !== "" ? error.message : String(error),
-    exitCode: 1,
+    runId: null,
+    running: true,
+    output: new TerminalLog(),
+    revision: 0,
+    exitCode: null,
     durationMs: 0,
+    cancelled: false,
+    cut: false,
     timestamp: timeOfDay(now),
   };
 }
 
 /**
- * The right-hand line of an entry: exit code and run time.
+ * The text a refused start shows as error output: the message, or the
+ * rejection's text form.
+ *
+ * @example failureText(new Error("")) // "Error"
+ */
+export function failureText(error: unknown): string {
+  return error instanceof Error && error.message !== "" ? error.message : String(error);
+}
+
+/**
+ * The right-hand line of a finished entry: exit code and run time.
  *
  * @example entrySummary({ exitCode: 0, durationMs: 12 }) // "код 0 · 12мс"
  */
 export function entrySummary(entry: Pick<TerminalEntry, "exitCode" | "durationMs">): string {
-  return `код ${entry.exitCode} · ${entry.durationMs}мс`;
+  return `код ${entry.exitCode ?? "—"} · ${entry.durationMs}мс`;
 }
 
 /**
@@ -77,4 +59,27 @@ export function entrySummary(entry: Pick<TerminalEntry, "exitCode" | "durationMs
 export function submittedCommand(input: string, running: boolean): string | null {
   const command = input.trim();
   return command === "" || running ? null : command;
+}
+
+/**
+ * A finished command for the chat: a fenced block with the command after a
+ * "$ " prompt and the last CHAT_TAIL_LINES lines of its output, colours
+ * removed. The fence is longer than any run of backticks inside.
+ *
+ * @example chatBlockOf(entry) // "```\n$ make\nok\n```"
+ */
+export function chatBlockOf(entry: Pick<TerminalEntry, "command" | "output">): string {
+  const lines = [
+    `$ ${entry.command}`,
+    ...entry.output.tail(CHAT_TAIL_LINES).map((line) => anser.ansiToText(line.text)),
+  ];
+  const longest = lines.reduce((most, line) => Math.max(most, longestTicks(line)), 2);
+  const fence = "`".repeat(longest + 1);
+  return `${fence}\n${lines.join("\n")}\n${fence}`;
+}
+
+function longestTicks(text: string): number {
+  let longest = 0;
+  for (const run of text.match(/`+/g) ?? []) longest = Math.max(longest, run.length);
+  return longest;
 }

@@ -21,6 +21,7 @@ import { CLOSED_PORT_URL } from "../gateway/testChunks";
 import type { AppState } from "./appState";
 import { answerMessageSearch, answerSessionPage, bootSessions } from "./testStoreSearch";
 import type { AppStore } from "./appStore";
+import { TestTerminalRuns } from "./testTerminalRuns";
 
 export const TEST_SYSTEM_INFO: SystemInfo = {
   os: "linux",
@@ -162,6 +163,9 @@ export function installTestCore(options: TestCoreOptions = {}) {
   const unwritable = new Set(options.unwritable ?? []);
   const unreadable = new Map(Object.entries(options.unreadable ?? {}));
   const lossy = new Set(options.lossy ?? []);
+  const terminalRuns = new TestTerminalRuns((event, payload) => {
+    bridge.emit(event, payload);
+  });
   const answer = (call: RecordedCall): Promise<unknown> => {
     if (options.failing?.includes(call.name)) return Promise.reject(`Ошибка: ${call.name}`);
     switch (call.name) {
@@ -309,13 +313,32 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const { root, command } = call.args as { root: string; command: string };
         return (options.terminal ?? runInBash)(root, command);
       }
+      case "start_terminal_command": {
+        const { root, command } = call.args as { root: string; command: string };
+        return Promise.resolve(terminalRuns.start(root, command));
+      }
+      case "cancel_terminal_command":
+        return Promise.resolve(terminalRuns.cancel(call.args["id"] as string));
+      case "list_terminal_commands":
+        return Promise.resolve(terminalRuns.list());
       default:
         return Promise.resolve(null);
     }
   };
   const bridge = installTestBridge(answer);
   const callsOf = (name: string) => bridge.calls.filter((call) => call.name === name);
-  return { ...bridge, kv, callsOf, sessions, messages, files, unwritable, unreadable, lossy };
+  return {
+    ...bridge,
+    kv,
+    callsOf,
+    sessions,
+    messages,
+    files,
+    unwritable,
+    unreadable,
+    lossy,
+    terminalRuns,
+  };
 }
 
 /** Keeps the shell from probing a real Ollama on this machine. */

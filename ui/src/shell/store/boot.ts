@@ -8,6 +8,7 @@ import { readBrowserPreference } from "../preferences";
 import { newSession, sessionFromRecord } from "../sessions";
 import { accountFromCache, CACHED_ACCOUNT_KEY, LOCAL_MODE_KEY } from "./gateway";
 import { nextSessionsAfter } from "./sessionPages";
+import { historiesFromKv } from "../terminalHistory";
 import { settled, type Alive, type Patch, type StoreAccess } from "./storeAccess";
 
 /** The boot shows the splash screen at least this long. */
@@ -91,6 +92,7 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
   patch.sessions = [fresh, ...snapshot.sessions.map(sessionFromRecord)];
   patch.sessionsNext = nextSessionsAfter(snapshot.sessions);
   patch.activeSessionId = fresh.id;
+  patch.terminalHistories = historiesFromKv(kv);
   access.set(patch);
   for (const project of projects.slice(0, BOOT_SUMMARY_COUNT)) {
     void access.refreshSummary(project.path, alive);

@@ -7,7 +7,8 @@ import { IDE_TEXT } from "../ide/ideTexts";
 import { BOTTOM_HEIGHT } from "../ide/layoutSizes";
 import { ResizeHandle, useRememberedSize } from "../ide/ResizeHandle";
 import { TerminalView } from "./TerminalView";
-import { QUICK_COMMANDS, TERMINAL_TEXT } from "./terminalTexts";
+import { TERMINAL_TEXT } from "./terminalTexts";
+import { useQuickCommands } from "./useQuickCommands";
 import "./terminal.css";
 import "./bottomPanel.css";
 
@@ -27,6 +28,7 @@ export function BottomPanel(): ReactElement {
   const store = useAppStore();
   const changed = useAppState((state) => state.gitStatus.files.length);
   const running = useAppState((state) => state.terminalRunning);
+  const quickCommands = useQuickCommands();
   const [open, setOpen] = useState(true);
   const [tab, setTab] = useState<BottomTab>("terminal");
   const [input, setInput] = useState("");
@@ -91,7 +93,7 @@ export function BottomPanel(): ReactElement {
         </div>
         {open && tab === "terminal" && (
           <div className="zv-bottom__quick" data-testid="quick-commands">
-            {QUICK_COMMANDS.map((command) => (
+            {quickCommands.map((command) => (
               <button
                 key={command}
                 type="button"

@@ -1,33 +1,87 @@
-import { Play } from "lucide-react";
-import { useEffect, useRef, type ReactElement } from "react";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { MessageSquareShare, Play, Square } from "lucide-react";
+import { memo, useEffect, useMemo, useRef, useState, type ReactElement } from "react";
 
 import type { TerminalEntry } from "../../shell/appState";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { entrySummary, submittedCommand } from "../../shell/terminalEntry";
+import { stepHistory } from "../../shell/terminalHistory";
+import type { TerminalLine } from "../../shell/terminalLog";
+import { AnsiText } from "./AnsiText";
+import { rowAt, rowCounts, type TerminalRow } from "./terminalRows";
 import { TERMINAL_TEXT } from "./terminalTexts";
 import "./terminal.css";
 
-function EntryBlock({ entry }: { entry: TerminalEntry }): ReactElement {
+const NO_HISTORY: readonly string[] = [];
+
+function EntryHead({ entry }: { entry: TerminalEntry }): ReactElement {
+  const store = useAppStore();
   return (
-    <div className="zv-terminal__entry" data-testid="terminal-entry">
-      <div className="zv-terminal__command-line">
-        <span className="zv-terminal__command">
-          {TERMINAL_TEXT.prompt} {entry.command}
-        </span>
-        <span className="zv-terminal__summary">{entrySummary(entry)}</span>
-      </div>
-      {entry.stdout !== "" && (
-        <pre className="zv-terminal__stdout" data-testid="terminal-stdout">
-          {entry.stdout}
-        </pre>
-      )}
-      {entry.stderr !== "" && (
-        <pre className="zv-terminal__stderr" data-testid="terminal-stderr">
-          {entry.stderr}
-        </pre>
+    <div className="zv-terminal__command-line" data-testid="terminal-entry">
+      <span className="zv-terminal__command">
+        {TERMINAL_TEXT.prompt} {entry.command}
+      </span>
+      {entry.running ? (
+        <>
+          <span className="zv-terminal__summary">{TERMINAL_TEXT.running}</span>
+          <button
+            type="button"
+            className="zv-terminal__action zv-terminal__action--stop"
+            data-testid="terminal-stop"
+            disabled={entry.runId === null}
+            onClick={() => void store.stopTerminalCommand(entry.id)}
+          >
+            <Square size={10} aria-hidden="true" />
+            {TERMINAL_TEXT.stop}
+          </button>
+        </>
+      ) : (
+        <>
+          <span className="zv-terminal__summary" data-testid="terminal-summary">
+            {entry.cancelled ? `${TERMINAL_TEXT.stopped} · ` : ""}
+            {entrySummary(entry)}
+          </span>
+          <button
+            type="button"
+            className="zv-terminal__action"
+            data-testid="terminal-to-chat"
+            onClick={() => {
+              store.sendTerminalEntryToChat(entry.id);
+            }}
+          >
+            <MessageSquareShare size={11} aria-hidden="true" />
+            {TERMINAL_TEXT.sendToChat}
+          </button>
+        </>
       )}
     </div>
   );
+}
+
+const OutputLine = memo(function OutputLine({ line }: { line: TerminalLine }): ReactElement {
+  return (
+    <div
+      className={line.stream === "stderr" ? "zv-terminal__stderr" : "zv-terminal__stdout"}
+      data-testid={line.stream === "stderr" ? "terminal-stderr" : "terminal-stdout"}
+    >
+      <AnsiText text={line.text} />
+    </div>
+  );
+});
+
+function Row({ row }: { row: TerminalRow }): ReactElement {
+  switch (row.kind) {
+    case "head":
+      return <EntryHead entry={row.entry} />;
+    case "dropped":
+      return (
+        <div className="zv-terminal__dropped" data-testid="terminal-dropped">
+          {TERMINAL_TEXT.dropped(row.entry.output.dropped)}
+        </div>
+      );
+    case "line":
+      return <OutputLine line={row.entry.output.line(row.index)} />;
+  }
 }
 
 export interface TerminalViewProps {
@@ -36,37 +90,99 @@ export interface TerminalViewProps {
   setInput: (input: string) => void;
 }
 
-/** The terminal: the history of finished commands and the input line. */
+/**
+ * The terminal: every command with its output as it arrives (only the rows
+ * near the viewport are in the page), and the input line with the project's
+ * history on Up and Down.
+ */
 export function TerminalView({ input, setInput }: TerminalViewProps): ReactElement {
   const store = useAppStore();
   const entries = useAppState((state) => state.terminalEntries);
   const running = useAppState((state) => state.terminalRunning);
   const projectPath = useAppState((state) => state.activeProject?.path ?? "");
+  const history = useAppState((state) => state.terminalHistories[projectPath] ?? NO_HISTORY);
   const body = useRef<HTMLDivElement>(null);
+  const field = useRef<HTMLInputElement>(null);
+  // Where Up and Down stand in the history, and the line typed before the walk began.
+  const [position, setPosition] = useState<number | null>(null);
+  const typed = useRef("");
+  // Whether the view follows new output: until the user scrolls up.
+  const following = useRef(true);
+
+  const current = entries.find((entry) => entry.running);
+  const counts = useMemo(() => rowCounts(entries), [entries]);
+  const total = counts.length === 0 ? 0 : (counts[counts.length - 1] as number);
+  const virtualizer = useVirtualizer({
+    count: total,
+    getScrollElement: () => body.current,
+    estimateSize: () => 18,
+    overscan: 12,
+    getItemKey: (index) => {
+      const row = rowAt(entries, counts, index);
+      return row.kind === "line"
+        ? `${row.entry.id}:${row.entry.output.dropped + row.index}`
+        : `${row.entry.id}:${row.kind}`;
+    },
+  });
 
   useEffect(() => {
-    // The body scrolls smoothly (CSS) to its end whenever an entry is added.
-    const element = body.current;
-    if (element) element.scrollTop = element.scrollHeight;
-  }, [entries.length]);
+    if (following.current && total > 0) virtualizer.scrollToIndex(total - 1, { align: "end" });
+  }, [total, entries, virtualizer]);
+
+  useEffect(() => {
+    // A quick command's button took the focus: the input line gets it back.
+    const active = document.activeElement;
+    if (active === null || active === document.body || active.closest(".zv-bottom") !== null) {
+      field.current?.focus({ preventScroll: true });
+    }
+  }, [running]);
 
   const submit = () => {
     const command = submittedCommand(input, running);
     if (command === null) return;
     setInput("");
+    setPosition(null);
+    following.current = true;
     void store.runInTerminal(command);
+  };
+
+  const walk = (direction: -1 | 1) => {
+    const next = stepHistory(history, position, direction);
+    if (position === null) typed.current = input;
+    setPosition(next);
+    setInput(next === null ? typed.current : (history[next] as string));
   };
 
   return (
     <div className="zv-terminal" data-testid="terminal">
-      <div className="zv-terminal__body" ref={body} data-testid="terminal-body">
+      <div
+        className="zv-terminal__body"
+        ref={body}
+        data-testid="terminal-body"
+        onScroll={(event) => {
+          const element = event.currentTarget;
+          following.current = element.scrollTop + element.clientHeight >= element.scrollHeight - 24;
+        }}
+      >
         {entries.length === 0 ? (
           <p className="zv-terminal__ready">
             {TERMINAL_TEXT.readyIn} {projectPath === "" ? TERMINAL_TEXT.currentFolder : projectPath}
             .
           </p>
         ) : (
-          entries.map((entry) => <EntryBlock key={entry.id} entry={entry} />)
+          <div className="zv-terminal__rows" style={{ height: virtualizer.getTotalSize() }}>
+            {virtualizer.getVirtualItems().map((item) => (
+              <div
+                key={item.key}
+                ref={virtualizer.measureElement}
+                data-index={item.index}
+                className="zv-terminal__row"
+                style={{ transform: `translateY(${item.start}px)` }}
+              >
+                <Row row={rowAt(entries, counts, item.index)} />
+              </div>
+            ))}
+          </div>
         )}
       </div>
       <form
@@ -80,25 +196,43 @@ export function TerminalView({ input, setInput }: TerminalViewProps): ReactEleme
           {TERMINAL_TEXT.prompt}
         </span>
         <input
+          ref={field}
           className="zv-terminal__field"
           data-testid="terminal-input"
           spellCheck={false}
           autoComplete="off"
-          disabled={running}
+          aria-label={TERMINAL_TEXT.inputLabel}
           placeholder={running ? TERMINAL_TEXT.runningPlaceholder : TERMINAL_TEXT.placeholder}
           value={input}
           onChange={(event) => {
             setInput(event.target.value);
+            setPosition(null);
+          }}
+          onKeyDown={(event) => {
+            if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+              event.preventDefault();
+              walk(event.key === "ArrowUp" ? -1 : 1);
+            }
           }}
         />
-        <button
-          type="submit"
-          className="zv-terminal__run"
-          disabled={running || input.trim() === ""}
-        >
-          <Play size={12} aria-hidden="true" />
-          {TERMINAL_TEXT.run}
-        </button>
+        {current ? (
+          // The running command's head may be far above; its stop stays at hand here.
+          <button
+            type="button"
+            className="zv-terminal__run zv-terminal__run--stop"
+            data-testid="terminal-stop-running"
+            disabled={current.runId === null}
+            onClick={() => void store.stopTerminalCommand(current.id)}
+          >
+            <Square size={11} aria-hidden="true" />
+            {TERMINAL_TEXT.stop}
+          </button>
+        ) : (
+          <button type="submit" className="zv-terminal__run" disabled={input.trim() === ""}>
+            <Play size={12} aria-hidden="true" />
+            {TERMINAL_TEXT.run}
+          </button>
+        )}
       </form>
     </div>
   );

@@ -1,10 +1,10 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { mkdtempSync, realpathSync, rmSync } from "node:fs";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { GitStatus, TerminalResult } from "../../bridge";
+import type { GitStatus } from "../../bridge";
 import { removeTestBridge } from "../../bridge/testBridge";
 import { CLOSED_PORT_URL } from "../../gateway/testChunks";
 import { AppStoreProvider } from "../../shell/AppStoreContext";
@@ -17,6 +17,7 @@ import {
   stateReaches,
   type TestCoreOptions,
 } from "../../shell/testCore";
+import { endTestTerminalRuns } from "../../shell/testTerminalRuns";
 import { BottomPanel } from "./BottomPanel";
 
 // A real folder, so that the real bash behind the test core runs in it.
@@ -39,9 +40,25 @@ const CHANGED: GitStatus = {
 beforeEach(() => {
   localStorage.clear();
   pointOllamaNowhere();
+  // The page has no layout here: the terminal's body gets its real height and
+  // each row one line, so that the list shows the rows a window would.
+  const height = (element: HTMLElement) =>
+    element.classList.contains("zv-terminal__body") ? 206 : 18;
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    return height(this);
+  });
+  vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    return height(this);
+  });
 });
 afterEach(() => {
+  endTestTerminalRuns();
   removeTestBridge();
+  vi.restoreAllMocks();
 });
 
 /** Boots the real store (with the project ROOT unless told otherwise) and renders the panel. */
@@ -78,98 +95,152 @@ async function runToEnd(store: AppStore, text: string) {
   await act(() => stateReaches(store, (state) => !state.terminalRunning));
 }
 
-describe("terminal", () => {
-  it("runs a command in the project folder with real bash and shows what it printed", async () => {
+/** What the body shows of every output line, stderr marked with "!". */
+function shownLines(): string[] {
+  return screen
+    .queryAllByTestId(/^terminal-std(out|err)$/)
+    .map((line) => `${line.dataset["testid"] === "terminal-stderr" ? "!" : ""}${line.textContent}`);
+}
+
+describe("terminal", { timeout: 20_000 }, () => {
+  it("shows output while the command runs, then its end, and reloads tree and status", async () => {
     const { core, store, stop } = await openPanel({ gitStatus: { [ROOT]: CHANGED } });
     expect(screen.getByTestId("terminal-body")).toHaveTextContent(
       `Встроенный терминал готов в ${ROOT}.`,
     );
+    const treeCalls = core.callsOf("list_project_files").length;
     const statusCalls = core.callsOf("get_git_status").length;
+    rmSync(join(ROOT, "go"), { force: true });
 
-    await runToEnd(store, "  pwd; printf 'привет\\n'; echo 'предупреждение' >&2; exit 3  ");
+    await submit(
+      "  pwd; echo 'предупреждение' >&2; while [ ! -e go ]; do sleep 0.02; done; exit 3  ",
+    );
     expect(input()).toHaveValue("");
-    expect(core.callsOf("run_terminal_command").map((call) => call.args)).toEqual([
-      { root: ROOT, command: "pwd; printf 'привет\\n'; echo 'предупреждение' >&2; exit 3" },
+    expect(core.callsOf("start_terminal_command").map((call) => call.args)).toEqual([
+      {
+        root: ROOT,
+        command: "pwd; echo 'предупреждение' >&2; while [ ! -e go ]; do sleep 0.02; done; exit 3",
+      },
     ]);
-    const entry = screen.getByTestId("terminal-entry");
-    expect(entry).toHaveTextContent(
-      /^❯ pwd; printf 'привет\\n'; echo 'предупреждение' >&2; exit 3код 3 · \d+мс/,
+    await act(() =>
+      stateReaches(store, (state) => (state.terminalEntries[0]?.output.length ?? 0) >= 2),
     );
-    expect(within(entry).getByTestId("terminal-stdout").textContent).toBe(`${ROOT}\nпривет\n`);
-    expect(within(entry).getByTestId("terminal-stderr").textContent).toBe("предупреждение\n");
-    expect(store.getState().terminalEntries[0]).toMatchObject({ cwd: ROOT, exitCode: 3 });
-    // The Git status follows every command.
-    expect(core.callsOf("get_git_status").length).toBe(statusCalls + 1);
-
-    // A command that writes only to error output has no ordinary block.
-    await runToEnd(store, "ls /no/such/folder");
-    const second = screen.getAllByTestId("terminal-entry")[1] as HTMLElement;
-    expect(within(second).queryByTestId("terminal-stdout")).toBeNull();
-    expect(within(second).getByTestId("terminal-stderr")).toHaveTextContent("No such file");
-    expect(second).toHaveTextContent(/код 2 · \d+мс/);
-    stop();
-  });
-
-  it("runs without a project in the core's own folder and reloads no status", async () => {
-    const { core, store, stop } = await openPanel({ noProject: true });
-    expect(screen.getByTestId("terminal-body")).toHaveTextContent(
-      "Встроенный терминал готов в текущем каталоге.",
-    );
-    const statusCalls = core.callsOf("get_git_status").length;
-    await runToEnd(store, "echo ok");
-    expect(core.callsOf("run_terminal_command")[0]?.args).toEqual({ root: "", command: "echo ok" });
-    expect(store.getState().terminalEntries[0]).toMatchObject({ cwd: "", stdout: "ok\n" });
-    expect(core.callsOf("get_git_status").length).toBe(statusCalls);
-    stop();
-  });
-
-  it("runs one command at a time and locks the input meanwhile", async () => {
-    let finish!: (result: TerminalResult) => void;
-    const { core, store, stop } = await openPanel({
-      terminal: () =>
-        new Promise((resolve) => {
-          finish = resolve;
-        }),
-    });
-    await submit("sleep 100");
-    expect(input()).toBeDisabled();
+    await act(() => settle(40));
+    expect(shownLines()).toEqual([ROOT, "!предупреждение"]);
+    expect(screen.getByTestId("terminal-stop")).toBeEnabled();
+    // The input line has its own stop, for when the command's head is scrolled away.
+    expect(screen.getByTestId("terminal-stop-running")).toBeEnabled();
+    expect(input()).toBeEnabled();
     expect(input()).toHaveAttribute("placeholder", "Выполняется команда…");
-    expect(runButton()).toBeDisabled();
-    for (const quick of within(screen.getByTestId("quick-commands")).getAllByRole("button"))
-      expect(quick).toBeDisabled();
-    // A second command asked for meanwhile is refused, not queued.
-    await act(() => store.runInTerminal("echo second"));
-    expect(core.callsOf("run_terminal_command")).toHaveLength(1);
 
+    writeFileSync(join(ROOT, "go"), "");
+    await act(() => stateReaches(store, (state) => !state.terminalRunning));
+    rmSync(join(ROOT, "go"), { force: true });
+    expect(screen.queryByTestId("terminal-stop")).toBeNull();
+    expect(screen.queryByTestId("terminal-stop-running")).toBeNull();
+    expect(screen.getByTestId("terminal-summary")).toHaveTextContent(/^код 3 · \d+мс$/);
+    await act(() => settle(40));
+    // A command may change files and the repository: both follow its end.
+    expect(core.callsOf("list_project_files").length).toBe(treeCalls + 1);
+    expect(core.callsOf("get_git_status").length).toBe(statusCalls + 1);
+    stop();
+  });
+
+  it("stops a command that ignores Ctrl+C and everything it started", async () => {
+    const { store, stop } = await openPanel();
+    await submit("trap '' INT; echo ready; sleep 100000 & wait");
+    await act(() =>
+      stateReaches(store, (state) => state.terminalEntries[0]?.output.line(0).text === "ready"),
+    );
+    await act(() => stateReaches(store, (state) => state.terminalEntries[0]?.runId !== null));
     await act(async () => {
-      finish({ stdout: "", stderr: "", exit_code: 0, duration_ms: 100_012 });
+      fireEvent.click(screen.getByTestId("terminal-stop"));
       await settle();
     });
-    expect(input()).toBeEnabled();
-    expect(input()).toHaveAttribute(
-      "placeholder",
-      "Введите команду (git status, cargo check, npm run build)…",
+    await act(() => stateReaches(store, (state) => !state.terminalRunning));
+    expect(screen.getByTestId("terminal-summary")).toHaveTextContent(/^остановлена · код 143 · /);
+    stop();
+  });
+
+  it("renders ANSI colours and styles instead of printing the codes", async () => {
+    const { store, stop } = await openPanel();
+    await runToEnd(store, "printf '\\033[31mred\\033[0m plain \\033[1;32mbold green\\033[0m\\n'");
+    await act(() => settle(40));
+    const line = screen.getByTestId("terminal-stdout");
+    expect(line.textContent).toBe("red plain bold green");
+    expect(within(line).getByText("red")).toHaveClass("ansi-red-fg");
+    expect(within(line).getByText("bold green")).toHaveClass("ansi-green-fg", "ansi-bold");
+    stop();
+  });
+
+  it("walks the project's history with Up and Down and keeps it across a reload", async () => {
+    const first = await openPanel();
+    await runToEnd(first.store, "echo one");
+    await runToEnd(first.store, "echo two");
+    expect(input()).toHaveFocus();
+    expect(first.core.kv[`terminal_history:${ROOT}`]).toBe(
+      JSON.stringify(["echo one", "echo two"]),
     );
-    expect(screen.getAllByTestId("terminal-entry")).toHaveLength(1);
-    expect(screen.getByTestId("terminal-entry")).toHaveTextContent("❯ sleep 100код 0 · 100012мс");
+    first.stop();
+    cleanup();
+
+    // The page comes back with what the store kept.
+    const second = await openPanel({ kv: { ...first.core.kv } });
+    fireEvent.change(input(), { target: { value: "half" } });
+    const key = (name: string) => {
+      fireEvent.keyDown(input(), { key: name });
+    };
+    key("ArrowUp");
+    expect(input()).toHaveValue("echo two");
+    key("ArrowUp");
+    key("ArrowUp");
+    expect(input()).toHaveValue("echo one");
+    key("ArrowDown");
+    expect(input()).toHaveValue("echo two");
+    key("ArrowDown");
+    expect(input()).toHaveValue("half");
+    second.stop();
+  });
+
+  it("keeps the last 10,000 lines of a run and says how many were dropped", async () => {
+    const { store, stop } = await openPanel();
+    await runToEnd(store, "seq 1 10001");
+    const log = store.getState().terminalEntries[0]?.output;
+    expect(log?.length).toBe(10_000);
+    expect(log?.line(0).text).toBe("2");
+    await act(() => settle(40));
+    expect(screen.getByTestId("terminal-dropped")).toHaveTextContent(
+      "… скрыто строк выше: 1 (показаны последние 10 000)",
+    );
+    // Only rows near the viewport are in the page.
+    expect(shownLines().length).toBeLessThan(200);
+    stop();
+  });
+
+  it("puts a finished command and its output's tail into the draft", async () => {
+    const { store, stop } = await openPanel();
+    act(() => {
+      store.setDraft("Почему падает?");
+    });
+    await runToEnd(store, "echo ok; echo bad >&2");
+    await act(() => settle(40));
+    fireEvent.click(screen.getByTestId("terminal-to-chat"));
+    expect(store.getState().draft).toBe(
+      "Почему падает?\n\n```\n$ echo ok; echo bad >&2\nok\nbad\n```",
+    );
     stop();
   });
 
   it.each([
-    [
-      "a refused call",
-      () => Promise.reject("Не удалось запустить bash: ENOENT"),
-      "Не удалось запустить bash: ENOENT",
-    ],
+    ["a refused start", ["start_terminal_command"], "Ошибка: start_terminal_command"],
     ["a plain browser", null, "Терминал доступен только в нативном приложении Zelvorant Studio."],
-  ])("shows %s as an entry with exit code 1 in red", async (_name, terminal, text) => {
-    const { store, stop } = await openPanel(terminal ? { terminal } : {});
-    if (!terminal) removeTestBridge();
+  ])("shows %s as an entry with exit code 1 in red", async (_name, failing, text) => {
+    const { store, stop } = await openPanel(failing ? { failing } : {});
+    if (!failing) removeTestBridge();
     await runToEnd(store, "dir");
-    const entry = screen.getByTestId("terminal-entry");
-    expect(entry).toHaveTextContent(/^❯ dirкод 1 · 0мс/);
-    expect(within(entry).getByTestId("terminal-stderr")).toHaveTextContent(text);
-    expect(within(entry).queryByTestId("terminal-stdout")).toBeNull();
+    await act(() => settle(40));
+    expect(screen.getByTestId("terminal-entry")).toHaveTextContent(/^❯ dirкод 1 · 0мс/);
+    expect(shownLines()).toEqual([`!${text}`]);
     stop();
   });
 
@@ -179,24 +250,39 @@ describe("terminal", () => {
     expect(runButton()).toBeDisabled();
     await submit("   ");
     expect(input()).toHaveValue("   ");
-    expect(core.callsOf("run_terminal_command")).toHaveLength(0);
+    expect(core.callsOf("start_terminal_command")).toHaveLength(0);
     stop();
   });
 
-  it("runs a quick command without touching the input text", async () => {
+  it("offers the project's own quick commands and runs one without touching the input", async () => {
     const { core, store, stop } = await openPanel({
-      terminal: (_root, command) =>
-        Promise.resolve({ stdout: `${command}\n`, stderr: "", exit_code: 0, duration_ms: 5 }),
+      trees: {
+        [ROOT]: [
+          {
+            name: "package.json",
+            path: `${ROOT}/package.json`,
+            rel_path: "package.json",
+            is_dir: false,
+            size: 40,
+            children: [],
+          },
+        ],
+      },
+      files: { [`${ROOT}/package.json`]: JSON.stringify({ scripts: { build: "x", dev: "y" } }) },
+      gitStatus: { [ROOT]: CHANGED },
     });
+    await act(() => stateReaches(store, (state) => state.terminalQuickCommands.length > 0));
+    expect(screen.getByTestId("quick-commands")).toHaveTextContent(
+      "git statusnpm run devnpm run build",
+    );
     fireEvent.change(input(), { target: { value: "half typed" } });
     await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: "npm run build" }));
+      fireEvent.click(screen.getByRole("button", { name: "git status" }));
       await settle();
     });
     await act(() => stateReaches(store, (state) => !state.terminalRunning));
-    expect(core.callsOf("run_terminal_command")[0]?.args["command"]).toBe("npm run build");
+    expect(core.callsOf("start_terminal_command")[0]?.args["command"]).toBe("git status");
     expect(input()).toHaveValue("half typed");
-    expect(screen.getAllByTestId("terminal-entry")).toHaveLength(1);
     stop();
   });
 });
