@@ -24,6 +24,8 @@ class Arguments {
   Result<std::optional<std::string>> optional_text(std::string_view name) const;
   // A JSON object (a record); the caller decodes its members with RecordReader.
   Result<Json> object(std::string_view name) const;
+  // A whole number that fits 64 bits.
+  Result<std::int64_t> integer(std::string_view name) const;
 
   Error invalid(std::string_view name, std::string_view reason) const;
 

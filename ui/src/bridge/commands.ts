@@ -23,7 +23,10 @@ import type {
   LocalMessageRecord,
   LocalProjectRecord,
   LocalSessionRecord,
+  ProjectFileSearch,
+  ProjectFileText,
   ProjectSummary,
+  ProjectWatch,
   SystemInfo,
   TerminalResult,
 } from "./types";
@@ -93,12 +96,34 @@ export function listProjectFiles(root: string): Promise<FileNode[]> {
   return call("list_project_files", { root }, (): FileNode[] => []);
 }
 
-export function readProjectFile(path: string): Promise<string> {
-  return call("read_project_file", { path }, () => "");
+/**
+ * With `root` (the project folder) the file commands are confined to it: the
+ * core refuses any path that really leads outside, or into `.git`.
+ */
+export function readProjectFile(path: string, root?: string): Promise<string> {
+  return call("read_project_file", withRoot({ path }, root), () => "");
 }
 
-export function writeProjectFile(path: string, content: string): Promise<void> {
-  return run("write_project_file", { path, content });
+export function writeProjectFile(path: string, content: string, root?: string): Promise<void> {
+  return run("write_project_file", withRoot({ path, content }, root));
+}
+
+/** A missing file answers `exists: false` instead of failing. */
+export function readProjectText(path: string, root?: string): Promise<ProjectFileText> {
+  return call(
+    "read_project_text",
+    withRoot({ path }, root),
+    (): ProjectFileText => ({ exists: false, content: "", lossy: false, size: 0 }),
+  );
+}
+
+/** Removes one file inside the project (never a folder). */
+export function deleteProjectFile(path: string, root: string): Promise<void> {
+  return run("delete_project_file", { path, root });
+}
+
+function withRoot<A extends object>(args: A, root: string | undefined): A & { root?: string } {
+  return root === undefined ? args : { ...args, root };
 }
 
 export function getGitStatus(root: string): Promise<GitStatus> {
@@ -145,4 +170,28 @@ export async function cancelBrowserAuth(): Promise<void> {
   } catch {
     // Nothing to undo: the sign-in screen goes back to its first state anyway.
   }
+}
+
+/**
+ * Files of the project at any depth (ignored folders skipped) whose relative
+ * path holds the query's characters in order, case ignored; at most `limit`.
+ */
+export function searchProjectFiles(
+  root: string,
+  query: string,
+  limit: number,
+): Promise<ProjectFileSearch> {
+  return call("search_project_files", { root, query, limit }, (): ProjectFileSearch => ({
+    paths: [],
+    truncated: false,
+  }));
+}
+
+/** Starts the core's watch of a project folder, ending the previous one. */
+export function watchProject(root: string): Promise<ProjectWatch | null> {
+  return call("watch_project", { root }, () => null);
+}
+
+export function unwatchProject(): Promise<void> {
+  return run("unwatch_project", {});
 }

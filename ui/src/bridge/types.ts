@@ -73,6 +73,37 @@ export interface FileNode {
   children: FileNode[];
 }
 
+/**
+ * A file read for the agent: a missing file is `exists: false`; `lossy` marks
+ * text that is not the file's bytes (not UTF-8, or binary with NUL bytes).
+ */
+export interface ProjectFileText {
+  exists: boolean;
+  content: string;
+  lossy: boolean;
+  size: number;
+}
+
+/** Files of a project, relative paths with "/", shallow first; `truncated` when the cap cut it. */
+export interface ProjectFileSearch {
+  paths: string[];
+  truncated: boolean;
+}
+
+/** A started watch: how many folders, and false `complete` when the system's limit cut it. */
+export interface ProjectWatch {
+  root: string;
+  folders: number;
+  complete: boolean;
+}
+
+/** The watcher's event: changed paths of the watched project; `overflow` when not all are named. */
+export interface ProjectFilesChanged {
+  root: string;
+  paths: string[];
+  overflow: boolean;
+}
+
 export interface GitFileChange {
   path: string;
   status: string;
@@ -133,8 +164,10 @@ export interface CommandSignatures {
   get_project_summary: { args: { path: string }; result: ProjectSummary };
   pick_project_folder: { args: NoArguments; result: string | null };
   list_project_files: { args: { root: string }; result: FileNode[] };
-  read_project_file: { args: { path: string }; result: string };
-  write_project_file: { args: { path: string; content: string }; result: null };
+  read_project_file: { args: { path: string; root?: string }; result: string };
+  write_project_file: { args: { path: string; content: string; root?: string }; result: null };
+  read_project_text: { args: { path: string; root?: string }; result: ProjectFileText };
+  delete_project_file: { args: { path: string; root: string }; result: null };
   get_git_status: { args: { root: string }; result: GitStatus };
   get_git_diff: { args: { root: string; filePath: string | null }; result: string };
   run_terminal_command: { args: { root: string; command: string }; result: TerminalResult };
@@ -142,6 +175,12 @@ export interface CommandSignatures {
   start_browser_auth: { args: { mode: BrowserAuthMode; siteUrl: string }; result: AuthSessionInfo };
   poll_browser_auth: { args: { state: string }; result: BrowserAuthResult | null };
   cancel_browser_auth: { args: NoArguments; result: null };
+  search_project_files: {
+    args: { root: string; query: string; limit: number };
+    result: ProjectFileSearch;
+  };
+  watch_project: { args: { root: string }; result: ProjectWatch };
+  unwatch_project: { args: NoArguments; result: null };
 }
 
 export type CommandName = keyof CommandSignatures;

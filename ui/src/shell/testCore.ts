@@ -46,6 +46,8 @@ export interface TestCoreOptions {
   files?: Record<string, string>;
   /** Absolute paths whose write fails with the core's text. */
   unwritable?: string[];
+  /** Absolute paths of files that are not UTF-8 text: read_project_text answers them as lossy. */
+  lossy?: string[];
   /** What list_project_files answers per root; any other root lists nothing. */
   trees?: Record<string, FileNode[]>;
   /** What get_git_diff answers; without it every folder is clean. */
@@ -132,6 +134,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
   const messages = new Map((options.messages ?? []).map((record) => [record.id, { ...record }]));
   const files = new Map(Object.entries(options.files ?? {}));
   const unwritable = new Set(options.unwritable ?? []);
+  const lossy = new Set(options.lossy ?? []);
   const answer = (call: RecordedCall): Promise<unknown> => {
     if (options.failing?.includes(call.name)) return Promise.reject(`Ошибка: ${call.name}`);
     switch (call.name) {
@@ -172,6 +175,19 @@ export function installTestCore(options: TestCoreOptions = {}) {
         return content === undefined
           ? Promise.reject("Ошибка чтения файла: No such file or directory (os error 2)")
           : Promise.resolve(content);
+      }
+      case "read_project_text": {
+        const content = files.get(call.args["path"] as string);
+        return Promise.resolve(
+          content === undefined
+            ? { exists: false, content: "", lossy: false, size: 0 }
+            : {
+                exists: true,
+                content,
+                lossy: lossy.has(call.args["path"] as string),
+                size: new TextEncoder().encode(content).length,
+              },
+        );
       }
       case "write_project_file": {
         const path = call.args["path"] as string;
@@ -225,6 +241,14 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const { root, command } = call.args as { root: string; command: string };
         return (options.terminal ?? runInBash)(root, command);
       }
+      case "search_project_files": {
+        const { root, query, limit } = call.args as { root: string; query: string; limit: number };
+        return Promise.resolve(searchFiles([...files.keys()], root, query, limit));
+      }
+      case "watch_project": {
+        const { root } = call.args as { root: string };
+        return Promise.resolve({ root, folders: 1, complete: true });
+      }
       default:
         return Promise.resolve(null);
     }
@@ -232,6 +256,34 @@ export function installTestCore(options: TestCoreOptions = {}) {
   const bridge = installTestBridge(answer);
   const callsOf = (name: string) => bridge.calls.filter((call) => call.name === name);
   return { ...bridge, kv, callsOf, sessions, messages, files, unwritable };
+}
+
+/**
+ * The core's file search over a map of files: paths below the root holding
+ * the query's characters in order (case ignored), shallow first, capped.
+ */
+function searchFiles(all: string[], root: string, query: string, limit: number) {
+  if (limit < 1 || limit > 100_000)
+    return Promise.reject(
+      "invalid args `limit` for command `search_project_files`: expected 1 to 100000",
+    );
+  const base = `${root.replace(/\/+$/, "")}/`;
+  const wanted = query.toLowerCase();
+  const matches = all
+    .filter((path) => path.startsWith(base))
+    .map((path) => path.slice(base.length))
+    .filter((rel) => {
+      let at = 0;
+      const lower = rel.toLowerCase();
+      for (const char of wanted) {
+        at = lower.indexOf(char, at);
+        if (at < 0) return false;
+        at += 1;
+      }
+      return true;
+    })
+    .sort((a, b) => a.split("/").length - b.split("/").length || (a < b ? -1 : 1));
+  return { paths: matches.slice(0, limit), truncated: matches.length > limit };
 }
 
 /** Keeps the shell from probing a real Ollama on this machine. */

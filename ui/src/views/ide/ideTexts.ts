@@ -19,6 +19,18 @@ export const IDE_TEXT = {
     "Подсветка для TypeScript, JavaScript, Rust, Python, CSS, JSON, TOML, YAML и Markdown.",
   saveHint: "Сохранение по",
   saveKey: "Ctrl+S",
+  diskChanged: "Файл изменён на диске",
+  loadFromDisk: "Загрузить с диска",
+  keepMine: "Оставить мои изменения",
+  compare: "Сравнить",
+  compareTitle: "Сравнение",
+  compareDisk: "На диске",
+  compareMine: "В редакторе",
+  quickOpenLabel: "Быстрое открытие файла",
+  quickOpenPlaceholder: "Имя или путь файла…",
+  quickOpenEmpty: "Ничего не найдено",
+  quickOpenCapped: "Показаны не все совпадения — уточните запрос",
+  quickOpenNoProject: "Сначала откройте проект",
 } as const;
 
 /** Bar widths of the tree's loading placeholder, in per cent, and which rows sit further in. */
