@@ -7,11 +7,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <system_error>
 
 #include "core/app/utf8.h"
 #include "core/workspace/file_io.h"
+#include "core/workspace/file_io_confine.h"
 
 namespace fs = std::filesystem;
 
@@ -90,44 +93,38 @@ Result<fs::path> resolve_links(fs::path path) {
   return make_error(system_text(ELOOP));
 }
 
-std::string temporary_name(const fs::path& target) {
+std::string temporary_name(const std::string& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix;
   for (int i = 0; i < 10; ++i) suffix.push_back(kDigits[random() % 36]);
   // Short enough for any file system's name limit whatever the target's name.
-  std::string base = target.filename().native().substr(0, 100);
-  return "." + base + ".zv-" + suffix + ".tmp";
+  return "." + target.substr(0, 100) + ".zv-" + suffix + ".tmp";
 }
 
-// Flushes a folder's entries, so the rename itself survives a power cut.
-void sync_folder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Writes `content` to a new temporary file in `folder` and renames it over
-// `target`. Returns the system's error code, 0 on success.
-int replace_file(const fs::path& target, std::string_view content) {
-  fs::path folder = target.parent_path();
+// Writes `content` to a new temporary file in the open folder and renames it
+// over `name` there, then flushes the folder so the rename survives a power
+// cut. Nothing on the way follows a link: a link at `name` itself is replaced,
+// never written through. Returns the system's error code, 0 on success.
+int replace_file_at(int folder, const std::string& name, std::string_view content) {
   struct stat old_stat {};
-  bool had_target = ::stat(target.c_str(), &old_stat) == 0;
+  bool had_target = ::fstatat(folder, name.c_str(), &old_stat, AT_SYMLINK_NOFOLLOW) == 0;
   if (had_target && S_ISDIR(old_stat.st_mode)) return EISDIR;
+  if (had_target && !S_ISREG(old_stat.st_mode)) had_target = false;
 
-  fs::path temporary;
+  std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = folder / temporary_name(target);
+    temporary = temporary_name(name);
     // 0666 so that a new file gets the usual permissions under the umask.
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
   FileDescriptor file(fd);
   auto fail = [&](int error) {
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder, temporary.c_str(), 0);
     return error;
   };
   if (had_target) {
@@ -141,39 +138,117 @@ int replace_file(const fs::path& target, std::string_view content) {
   if (int error = write_all(file.get(), content); error != 0) return fail(error);
   if (::fsync(file.get()) != 0) return fail(errno);
   if (int error = file.close(); error != 0) return fail(error);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
-  sync_folder(folder);
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return fail(errno);
+  ::fsync(folder);
   return 0;
 }
 
-}  // namespace
+std::function<void()>& after_check_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
 
-Result<std::string> read_project_file(const std::string& path) {
-  if (has_nul(path)) return make_error("Не удалось открыть файл: " + system_text(EINVAL));
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    return make_error("Не удалось открыть файл: " + system_text(errno));
-  }
+void run_after_check_hook() {
+  if (after_check_hook()) after_check_hook()();
+}
+
+std::string outside_text(const std::string& path) {
+  return "Путь вне папки проекта: " + path;
+}
+
+// Where a read stopped, so that each caller can phrase it its own way.
+enum class ReadStage { done, outside, metadata, too_large, reading };
+
+struct RawRead {
+  ReadStage stage = ReadStage::done;
+  int error = 0;
+  bool regular = true;
+  std::string bytes;
+};
+
+// Reads an open file after its metadata: refuses by size first, then reads
+// at most one byte past the limit (a file that grows, or a device without end).
+RawRead read_open_file(int fd, const struct stat& info) {
+  RawRead result;
+  result.regular = S_ISREG(info.st_mode);
   if (static_cast<std::uintmax_t>(info.st_size) > kEditorFileLimit) {
-    return make_error("Файл слишком большой (> 2 МБ) для встроенного редактора.");
+    result.stage = ReadStage::too_large;
+    return result;
+  }
+  result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (int error = read_all(fd, result.bytes, kEditorFileLimit + 1); error != 0) {
+    result.stage = ReadStage::reading;
+    result.error = error;
+  } else if (result.bytes.size() > kEditorFileLimit) {
+    result.stage = ReadStage::too_large;
+  }
+  return result;
+}
+
+RawRead fail_read(ReadStage stage, int error) {
+  RawRead result;
+  result.stage = stage;
+  result.error = error;
+  return result;
+}
+
+RawRead read_unconfined(const std::string& path) {
+  if (has_nul(path)) return fail_read(ReadStage::metadata, EINVAL);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return fail_read(ReadStage::metadata, errno);
+  if (static_cast<std::uintmax_t>(info.st_size) > kEditorFileLimit) {
+    return fail_read(ReadStage::too_large, 0);
   }
   // Non-blocking, so a named pipe without a writer cannot hold the call.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return make_error("Ошибка чтения файла: " + system_text(errno));
+  if (fd < 0) return fail_read(ReadStage::reading, errno);
   FileDescriptor file(fd);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  if (int error = read_all(file.get(), bytes, kEditorFileLimit + 1); error != 0) {
-    return make_error("Ошибка чтения файла: " + system_text(error));
-  }
-  // A file that grew meanwhile, or a device without end, is refused the same way.
-  if (bytes.size() > kEditorFileLimit) {
-    return make_error("Файл слишком большой (> 2 МБ) для встроенного редактора.");
-  }
-  return to_valid_utf8(bytes);
+  return read_open_file(file.get(), info);
 }
 
-Status write_project_file(const std::string& path, std::string_view content) {
+RawRead read_confined(const std::string& path, const std::string& root) {
+  file_io::ConfinedTarget target;
+  int located = file_io::locate_in_project(path, root, target);
+  if (located == file_io::kOutside) return fail_read(ReadStage::outside, 0);
+  if (located != 0) return fail_read(ReadStage::metadata, located);
+  run_after_check_hook();
+  bool made_folder_failed = false;
+  int parent = file_io::open_parent_no_follow(target, false, made_folder_failed);
+  if (parent < 0) return fail_read(ReadStage::metadata, -parent);
+  FileDescriptor folder(parent);
+  const std::string& name = target.names.back();
+  struct stat info {};
+  if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return fail_read(ReadStage::metadata, errno);
+  }
+  int fd = ::openat(folder.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return fail_read(ReadStage::reading, errno);
+  FileDescriptor file(fd);
+  if (::fstat(file.get(), &info) != 0) return fail_read(ReadStage::reading, errno);
+  return read_open_file(file.get(), info);
+}
+
+RawRead read_raw(const std::string& path, const std::optional<std::string>& root) {
+  return root ? read_confined(path, *root) : read_unconfined(path);
+}
+
+std::optional<Error> read_failure(const RawRead& read, const std::string& path) {
+  switch (read.stage) {
+    case ReadStage::done:
+      return std::nullopt;
+    case ReadStage::outside:
+      return make_error(outside_text(path));
+    case ReadStage::metadata:
+      return make_error("Не удалось открыть файл: " + system_text(read.error));
+    case ReadStage::too_large:
+      return make_error("Файл слишком большой (> 2 МБ) для встроенного редактора.");
+    case ReadStage::reading:
+      return make_error("Ошибка чтения файла: " + system_text(read.error));
+  }
+  return std::nullopt;
+}
+
+Status write_unconfined(const std::string& path, std::string_view content) {
   if (has_nul(path)) return make_error("Ошибка записи файла: " + system_text(EINVAL));
   fs::path target(path);
   fs::path parent = target.parent_path();
@@ -184,10 +259,92 @@ Status write_project_file(const std::string& path, std::string_view content) {
   }
   auto resolved = resolve_links(target);
   if (!resolved.ok()) return make_error("Ошибка записи файла: " + resolved.error().message);
-  if (int error = replace_file(*resolved, content); error != 0) {
+  fs::path folder = resolved->parent_path();
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return make_error("Ошибка записи файла: " + system_text(errno));
+  FileDescriptor folder_fd(fd);
+  if (int error = replace_file_at(folder_fd.get(), resolved->filename().native(), content);
+      error != 0) {
     return make_error("Ошибка записи файла: " + system_text(error));
   }
   return success();
+}
+
+Status write_confined(const std::string& path, std::string_view content, const std::string& root) {
+  file_io::ConfinedTarget target;
+  int located = file_io::locate_in_project(path, root, target);
+  if (located == file_io::kOutside) return make_error(outside_text(path));
+  if (located != 0) return make_error("Ошибка записи файла: " + system_text(located));
+  run_after_check_hook();
+  bool made_folder_failed = false;
+  int parent = file_io::open_parent_no_follow(target, true, made_folder_failed);
+  if (parent < 0) {
+    return make_error(
+        (made_folder_failed ? "Не удалось создать папку для файла: " : "Ошибка записи файла: ") +
+        system_text(-parent));
+  }
+  FileDescriptor folder(parent);
+  if (int error = replace_file_at(folder.get(), target.names.back(), content); error != 0) {
+    return make_error("Ошибка записи файла: " + system_text(error));
+  }
+  return success();
+}
+
+}  // namespace
+
+Result<std::string> read_project_file(const std::string& path,
+                                      const std::optional<std::string>& root) {
+  RawRead read = read_raw(path, root);
+  if (auto failure = read_failure(read, path)) return std::move(*failure);
+  return to_valid_utf8(read.bytes);
+}
+
+Result<ProjectText> read_project_text(const std::string& path,
+                                      const std::optional<std::string>& root) {
+  RawRead read = read_raw(path, root);
+  ProjectText text;
+  // A missing file, or a missing folder above it, is a file still to be made.
+  if (read.stage == ReadStage::metadata && read.error == ENOENT) return text;
+  if (auto failure = read_failure(read, path)) return std::move(*failure);
+  // A pipe or a device is no text the agent could replace.
+  if (!read.regular) return make_error("Ошибка чтения файла: " + system_text(EINVAL));
+  text.exists = true;
+  text.size = read.bytes.size();
+  text.lossy = read.bytes.find('\0') != std::string::npos || !is_valid_utf8(read.bytes);
+  text.content = text.lossy ? to_valid_utf8(read.bytes) : std::move(read.bytes);
+  return text;
+}
+
+Status write_project_file(const std::string& path, std::string_view content,
+                          const std::optional<std::string>& root) {
+  return root ? write_confined(path, content, *root) : write_unconfined(path, content);
+}
+
+Status delete_project_file(const std::string& path, const std::string& root) {
+  file_io::ConfinedTarget target;
+  int located = file_io::locate_in_project(path, root, target);
+  if (located == file_io::kOutside) return make_error(outside_text(path));
+  if (located != 0) return make_error("Ошибка удаления файла: " + system_text(located));
+  run_after_check_hook();
+  bool made_folder_failed = false;
+  int parent = file_io::open_parent_no_follow(target, false, made_folder_failed);
+  if (parent < 0) return make_error("Ошибка удаления файла: " + system_text(-parent));
+  FileDescriptor folder(parent);
+  const std::string& name = target.names.back();
+  struct stat info {};
+  if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return make_error("Ошибка удаления файла: " + system_text(errno));
+  }
+  if (S_ISDIR(info.st_mode)) return make_error("Ошибка удаления файла: " + system_text(EISDIR));
+  if (::unlinkat(folder.get(), name.c_str(), 0) != 0) {
+    return make_error("Ошибка удаления файла: " + system_text(errno));
+  }
+  ::fsync(folder.get());
+  return success();
+}
+
+void file_io_testing::set_after_check_hook(std::function<void()> hook) {
+  after_check_hook() = std::move(hook);
 }
 
 bool read_small_file(const std::string& path, std::uintmax_t limit, std::string& bytes) {

@@ -41,17 +41,41 @@ void register_workspace_commands(CommandTable& table, FolderDialog& dialog) {
 
   table.add("read_project_file", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
     ZV_TRY(std::string path, args.text("path"));
-    return Job([path = std::move(path)]() -> Result<Json> {
-      ZV_TRY(std::string text, read_project_file(path));
+    ZV_TRY(std::optional<std::string> root, args.optional_text("root"));
+    return Job([path = std::move(path), root = std::move(root)]() -> Result<Json> {
+      ZV_TRY(std::string text, read_project_file(path, root));
       return Json(std::move(text));
+    });
+  });
+
+  table.add("read_project_text", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string path, args.text("path"));
+    ZV_TRY(std::optional<std::string> root, args.optional_text("root"));
+    return Job([path = std::move(path), root = std::move(root)]() -> Result<Json> {
+      ZV_TRY(ProjectText text, read_project_text(path, root));
+      return Json{{"exists", text.exists},
+                  {"content", std::move(text.content)},
+                  {"lossy", text.lossy},
+                  {"size", text.size}};
     });
   });
 
   table.add("write_project_file", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
     ZV_TRY(std::string path, args.text("path"));
     ZV_TRY(std::string content, args.text("content"));
-    return Job([path = std::move(path), content = std::move(content)]() -> Result<Json> {
-      ZV_CHECK(write_project_file(path, content));
+    ZV_TRY(std::optional<std::string> root, args.optional_text("root"));
+    return Job([path = std::move(path), content = std::move(content),
+                root = std::move(root)]() -> Result<Json> {
+      ZV_CHECK(write_project_file(path, content, root));
+      return Json(nullptr);
+    });
+  });
+
+  table.add("delete_project_file", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string path, args.text("path"));
+    ZV_TRY(std::string root, args.text("root"));
+    return Job([path = std::move(path), root = std::move(root)]() -> Result<Json> {
+      ZV_CHECK(delete_project_file(path, root));
       return Json(nullptr);
     });
   });

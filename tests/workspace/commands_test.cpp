@@ -16,11 +16,11 @@ using testing::WorkspaceHarness;
 
 TEST(WorkspaceCommands, AllRunOnTheWorkerPool) {
   WorkspaceHarness harness;
-  EXPECT_EQ(
-      harness.table.names(),
-      (std::vector<std::string>{"get_git_diff", "get_git_status", "get_project_summary",
-                                "list_project_files", "pick_project_folder", "read_project_file",
-                                "run_terminal_command", "write_project_file"}));
+  EXPECT_EQ(harness.table.names(),
+            (std::vector<std::string>{
+                "delete_project_file", "get_git_diff", "get_git_status", "get_project_summary",
+                "list_project_files", "pick_project_folder", "read_project_file",
+                "read_project_text", "run_terminal_command", "write_project_file"}));
   for (const std::string& name : harness.table.names()) {
     EXPECT_EQ(harness.table.find(name)->runs_on, RunsOn::worker) << name;
   }
@@ -45,6 +45,13 @@ TEST(WorkspaceCommands, RefuseBadArgumentsBeforeRunning) {
        {{"path", target.native()}, {"content", 5}},
        "invalid args `content` for command `write_project_file`: expected a string, found an "
        "integer"},
+      {"write_project_file",
+       {{"path", target.native()}, {"content", "x"}, {"root", 1}},
+       "invalid args `root` for command `write_project_file`: expected a string or null, found an "
+       "integer"},
+      {"delete_project_file",
+       {{"path", target.native()}},
+       "invalid args `root` for command `delete_project_file`: missing required key root"},
       {"get_git_diff",
        {{"root", dir.path().native()}, {"filePath", true}},
        "invalid args `filePath` for command `get_git_diff`: expected a string or null, found a "

@@ -110,11 +110,12 @@ export function writeProjectFile(path: string, content: string, root?: string): 
 
 /** A missing file answers `exists: false` instead of failing. */
 export function readProjectText(path: string, root?: string): Promise<ProjectFileText> {
-  return call(
-    "read_project_text",
-    withRoot({ path }, root),
-    (): ProjectFileText => ({ exists: false, content: "", lossy: false, size: 0 }),
-  );
+  return call("read_project_text", withRoot({ path }, root), (): ProjectFileText => ({
+    exists: false,
+    content: "",
+    lossy: false,
+    size: 0,
+  }));
 }
 
 /** Removes one file inside the project (never a folder). */

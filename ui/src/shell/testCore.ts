@@ -46,6 +46,8 @@ export interface TestCoreOptions {
   files?: Record<string, string>;
   /** Absolute paths whose write fails with the core's text. */
   unwritable?: string[];
+  /** Absolute paths whose read fails with the given core text (over the limit, no permission). */
+  unreadable?: Record<string, string>;
   /** Absolute paths of files that are not UTF-8 text: read_project_text answers them as lossy. */
   lossy?: string[];
   /** What list_project_files answers per root; any other root lists nothing. */
@@ -93,8 +95,27 @@ export function runInBash(root: string, command: string): Promise<TerminalResult
   });
 }
 
+/** The core's texts for a path that leads out of the project, and for a missing file. */
+export const OUTSIDE_PROJECT_TEXT = "Путь вне папки проекта: ";
+export const MISSING_FILE_TEXT = "Не удалось открыть файл: No such file or directory";
+
+/**
+ * The core's confinement as far as a map of files can show it (it has no
+ * links): with a root, the path must lie below it, without "." or ".."
+ * segments and without a ".git" segment in any letter case.
+ */
+function insideRoot(path: string, root: string | undefined): boolean {
+  if (root === undefined) return true;
+  const base = root.replace(/\/+$/, "");
+  if (!path.startsWith(`${base}/`)) return false;
+  return path
+    .slice(base.length + 1)
+    .split("/")
+    .every((name) => name !== "." && name !== ".." && name.toLowerCase() !== ".git");
+}
+
 /** The core's text for a write that the file system refused. */
-export const WRITE_REFUSED_TEXT = "Ошибка записи файла: Permission denied (os error 13)";
+export const WRITE_REFUSED_TEXT = "Ошибка записи файла: Permission denied";
 
 export function project(path: string, name: string, extra: Partial<LocalProjectRecord> = {}) {
   return {
@@ -134,6 +155,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
   const messages = new Map((options.messages ?? []).map((record) => [record.id, { ...record }]));
   const files = new Map(Object.entries(options.files ?? {}));
   const unwritable = new Set(options.unwritable ?? []);
+  const unreadable = new Map(Object.entries(options.unreadable ?? {}));
   const lossy = new Set(options.lossy ?? []);
   const answer = (call: RecordedCall): Promise<unknown> => {
     if (options.failing?.includes(call.name)) return Promise.reject(`Ошибка: ${call.name}`);
@@ -170,29 +192,48 @@ export function installTestCore(options: TestCoreOptions = {}) {
         session.pinned = !session.pinned;
         return Promise.resolve(session.pinned);
       }
-      case "read_project_file": {
-        const content = files.get(call.args["path"] as string);
-        return content === undefined
-          ? Promise.reject("Ошибка чтения файла: No such file or directory (os error 2)")
-          : Promise.resolve(content);
-      }
+      case "read_project_file":
       case "read_project_text": {
-        const content = files.get(call.args["path"] as string);
+        const { path, root } = call.args as { path: string; root?: string };
+        if (!insideRoot(path, root)) return Promise.reject(OUTSIDE_PROJECT_TEXT + path);
+        const refusal = unreadable.get(path);
+        if (refusal !== undefined) return Promise.reject(refusal);
+        const content = files.get(path);
+        if (call.name === "read_project_file") {
+          return content === undefined
+            ? Promise.reject(MISSING_FILE_TEXT)
+            : Promise.resolve(content);
+        }
         return Promise.resolve(
           content === undefined
             ? { exists: false, content: "", lossy: false, size: 0 }
             : {
                 exists: true,
                 content,
-                lossy: lossy.has(call.args["path"] as string),
+                lossy: lossy.has(path),
                 size: new TextEncoder().encode(content).length,
               },
         );
       }
       case "write_project_file": {
-        const path = call.args["path"] as string;
+        const { path, root, content } = call.args as {
+          path: string;
+          root?: string;
+          content: string;
+        };
+        if (!insideRoot(path, root)) return Promise.reject(OUTSIDE_PROJECT_TEXT + path);
         if (unwritable.has(path)) return Promise.reject(WRITE_REFUSED_TEXT);
-        files.set(path, call.args["content"] as string);
+        files.set(path, content);
+        lossy.delete(path);
+        return Promise.resolve(null);
+      }
+      case "delete_project_file": {
+        const { path, root } = call.args as { path: string; root: string };
+        if (!insideRoot(path, root)) return Promise.reject(OUTSIDE_PROJECT_TEXT + path);
+        if ([...files.keys()].some((other) => other.startsWith(`${path}/`)))
+          return Promise.reject("Ошибка удаления файла: Is a directory");
+        if (!files.delete(path))
+          return Promise.reject("Ошибка удаления файла: No such file or directory");
         return Promise.resolve(null);
       }
       case "get_system_info":
@@ -255,7 +296,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
   };
   const bridge = installTestBridge(answer);
   const callsOf = (name: string) => bridge.calls.filter((call) => call.name === name);
-  return { ...bridge, kv, callsOf, sessions, messages, files, unwritable };
+  return { ...bridge, kv, callsOf, sessions, messages, files, unwritable, unreadable, lossy };
 }
 
 /**
