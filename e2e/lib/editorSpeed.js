@@ -15,7 +15,10 @@ export function lines(count, bytes = 0) {
 
 export function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
-  const index = Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1);
+  const index = Math.min(
+    sorted.length - 1,
+    Math.ceil((p / 100) * sorted.length) - 1,
+  );
   return Math.round(sorted[Math.max(0, index)] * 100) / 100;
 }
 
@@ -30,14 +33,16 @@ export function editorSpeedScript() {
       });
     });
   const codeEditor = (name) =>
-    document.querySelector(`[data-testid="code-editor"][data-path$="/${name}"]`);
+    document.querySelector(
+      `[data-testid="code-editor"][data-path$="/${name}"]`,
+    );
   window.__zvEditorSpeed = {
     keyTimes: [],
     /** Clicks the file's row and answers the time until the frame with its lines. */
     async open(name) {
-      const row = [...document.querySelectorAll('[data-testid="tree-body"] button')].find(
-        (button) => button.textContent === name,
-      );
+      const row = [
+        ...document.querySelectorAll('[data-testid="tree-body"] button'),
+      ].find((button) => button.textContent === name);
       const started = performance.now();
       row.click();
       for (;;) {

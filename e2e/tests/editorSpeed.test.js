@@ -15,7 +15,11 @@ import { editorSpeedScript, lines, percentile } from "../lib/editorSpeed.js";
 import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
 
-const ACCOUNT = { name: "Анна", email: "anna@example.test", password: "secret-1" };
+const ACCOUNT = {
+  name: "Анна",
+  email: "anna@example.test",
+  password: "secret-1",
+};
 const OPEN_RUNS = 7;
 const KEYS = 200;
 
@@ -39,7 +43,10 @@ describe("editor speed figures", () => {
     await page.goto(studio.address);
     await pointAtGateway(page, gateway.url);
     await signInByPassword(page, ACCOUNT);
-    await page.getByTestId("start-screen").getByText("Открыть папку проекта").click();
+    await page
+      .getByTestId("start-screen")
+      .getByText("Открыть папку проекта")
+      .click();
     await page.getByTestId("mode-ide").click();
     await page.getByTestId("file-tree").getByText("lines5000.ts").waitFor();
     await page.evaluate(editorSpeedScript);
@@ -55,29 +62,55 @@ describe("editor speed figures", () => {
   it("measures opening and typing", async () => {
     const opens = [];
     for (let run = 0; run < OPEN_RUNS; run++) {
-      opens.push(await page.evaluate((name) => window.__zvEditorSpeed.open(name), "lines5000.ts"));
+      opens.push(
+        await page.evaluate(
+          (name) => window.__zvEditorSpeed.open(name),
+          "lines5000.ts",
+        ),
+      );
       await page.getByRole("button", { name: "Закрыть lines5000.ts" }).click();
     }
-    await page.evaluate((name) => window.__zvEditorSpeed.open(name), "big2mib.ts");
+    await page.evaluate(
+      (name) => window.__zvEditorSpeed.open(name),
+      "big2mib.ts",
+    );
     // Typing in the middle of the file: every later line moves.
     await page.evaluate(() => window.__zvEditorSpeed.caretToMiddle());
     await page.evaluate(() => window.__zvEditorSpeed.recordKeys());
     for (let key = 0; key < KEYS; key++) {
       await page.keyboard.press(key % 10 === 9 ? "Enter" : "x");
-      await page.waitForFunction((count) => window.__zvEditorSpeed.keyTimes.length >= count, key + 1);
+      await page.waitForFunction(
+        (count) => window.__zvEditorSpeed.keyTimes.length >= count,
+        key + 1,
+      );
     }
     const keys = await page.evaluate(() => window.__zvEditorSpeed.keyTimes);
     const figures = {
       browser: "chromium",
-      open5000: { medianMs: percentile(opens, 50), maxMs: Math.max(...opens), runs: opens },
+      open5000: {
+        medianMs: percentile(opens, 50),
+        maxMs: Math.max(...opens),
+        runs: opens,
+      },
       typing2MiB: {
-        p50Ms: percentile(keys.map((key) => key.work), 50),
-        p95Ms: percentile(keys.map((key) => key.work), 95),
-        latencyP95Ms: percentile(keys.map((key) => key.latency), 95),
+        p50Ms: percentile(
+          keys.map((key) => key.work),
+          50,
+        ),
+        p95Ms: percentile(
+          keys.map((key) => key.work),
+          95,
+        ),
+        latencyP95Ms: percentile(
+          keys.map((key) => key.latency),
+          95,
+        ),
         keys: keys.length,
       },
     };
-    mkdirSync(join(import.meta.dirname, "..", "artifacts"), { recursive: true });
+    mkdirSync(join(import.meta.dirname, "..", "artifacts"), {
+      recursive: true,
+    });
     writeFileSync(
       join(import.meta.dirname, "..", "artifacts", "editor-speed.json"),
       JSON.stringify(figures, null, 2),

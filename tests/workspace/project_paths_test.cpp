@@ -72,7 +72,7 @@ TEST_F(ProjectPathsTest, KeepsPathsHoldingTheQueryInOrderIgnoringCase) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"edts", {"src/store/editor.ts"}},
+      {"stored", {"src/store/editor.ts"}},
       {"svep", {"src/views/EditorPane.tsx"}},
       {"EDITOR", {"src/store/editor.ts", "src/views/EditorPane.tsx"}},
       {"редак", {"src/Редактор.txt"}},

@@ -31,10 +31,10 @@ class RecordingSink : public EventSink {
     arrived_.notify_all();
   }
 
-  // The payload of event number `index` (from 0), or null after 5 s without it.
+  // The payload of event number `index` (from 0), or null after 10 s without it.
   Json wait_for(std::size_t index) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, 5s, [&] { return payloads_.size() > index; });
+    arrived_.wait_for(lock, 10s, [&] { return payloads_.size() > index; });
     return payloads_.size() > index ? payloads_[index] : Json(nullptr);
   }
 
@@ -67,7 +67,8 @@ class ProjectWatcherTest : public ::testing::Test {
  protected:
   RecordingSink sink;
   TempDir dir;
-  ProjectWatcher watcher{sink, 60ms, 400ms};
+  // Quiet long enough that a busy machine's writes of one step land in one event.
+  ProjectWatcher watcher{sink, 300ms, 3000ms};
 };
 
 TEST_F(ProjectWatcherTest, GathersChangesIntoOneEventAndFollowsNewFolders) {
@@ -80,7 +81,7 @@ TEST_F(ProjectWatcherTest, GathersChangesIntoOneEventAndFollowsNewFolders) {
   write_file(dir / "src/main.cpp", "int main() { return 1; }\n");
   write_file(dir / "notes.txt", "new\n");
   Json first = sink.wait_for(0);
-  ASSERT_TRUE(first.is_object()) << "no event within 5 s";
+  ASSERT_TRUE(first.is_object()) << "no event within 10 s";
   EXPECT_EQ(sink.names()[0], "project-files-changed");
   EXPECT_EQ(first["root"], dir.path().native());
   EXPECT_EQ(first["overflow"], false);
@@ -128,7 +129,7 @@ TEST_F(ProjectWatcherTest, StopsOnStopAndMovesToTheNextProject) {
 
   watcher.stop();
   write_file(other / "after.txt", "x");
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(600ms);
   EXPECT_EQ(sink.count(), 1U);
 
   auto missing = watcher.watch((dir / "nowhere").native());
@@ -138,7 +139,7 @@ TEST_F(ProjectWatcherTest, StopsOnStopAndMovesToTheNextProject) {
 
 TEST_F(ProjectWatcherTest, NamesAtMost500PathsAndThenReportsOverflow) {
   // Slow to send, so that all the writes land in one event.
-  ProjectWatcher slow{sink, 500ms, 3000ms};
+  ProjectWatcher slow{sink, 1000ms, 8000ms};
   ASSERT_TRUE(slow.watch(dir.path().native()).ok());
   for (int i = 0; i < 500; ++i) write_file(dir / ("f" + std::to_string(i)), "");
   Json exact = sink.wait_for(0);

@@ -72,7 +72,8 @@ function withTab(
 
 /** A tab without the disk's conflicting text. */
 function withoutDiskText(tab: EditorTab): EditorTab {
-  const { diskText: _dropped, ...rest } = tab;
+  const rest = { ...tab };
+  delete rest.diskText;
   return rest;
 }
 
