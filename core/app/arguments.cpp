@@ -43,6 +43,17 @@ Result<std::string> Arguments::text(std::string_view name) const {
   return value->get<std::string>();
 }
 
+Result<std::int64_t> Arguments::integer(std::string_view name) const {
+  const Json* value = find(name);
+  if (value == nullptr) return invalid(name, "missing required key " + std::string(name));
+  if (value->is_number_integer()) return value->get<std::int64_t>();
+  if (value->is_number_unsigned() &&
+      value->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)) {
+    return static_cast<std::int64_t>(value->get<std::uint64_t>());
+  }
+  return invalid(name, "expected an integer, found " + json_type_name(*value));
+}
+
 Result<std::optional<std::string>> Arguments::optional_text(std::string_view name) const {
   const Json* value = find(name);
   if (value == nullptr || value->is_null()) return std::optional<std::string>{};
@@ -67,13 +78,6 @@ Result<std::optional<Json>> Arguments::optional_object(std::string_view name) co
     return invalid(name, "expected an object or null, found " + json_type_name(*value));
   }
   return std::optional<Json>{*value};
-}
-
-Result<std::int64_t> Arguments::integer(std::string_view name) const {
-  const Json* value = find(name);
-  if (value == nullptr) return invalid(name, "missing required key " + std::string(name));
-  if (value->is_number_integer()) return value->get<std::int64_t>();
-  return invalid(name, "expected an integer, found " + json_type_name(*value));
 }
 
 const Json* RecordReader::find(std::string_view member) const {

@@ -3,6 +3,7 @@
 #include "core/app/system_info.h"
 #include "core/auth/auth_commands.h"
 #include "core/store/store_commands.h"
+#include "core/workspace/project_file_commands.h"
 #include "core/workspace/workspace_commands.h"
 
 namespace zv {
@@ -12,6 +13,7 @@ void register_studio_commands(CommandTable& table, StudioContext& context) {
   register_store_commands(table, context.store);
   register_workspace_commands(table, context.folder_dialog, context.events);
   register_auth_commands(table, context.auth, context.url_opener, context.events, context.window);
+  register_project_file_commands(table, context.events);
 }
 
 }  // namespace zv

@@ -49,6 +49,8 @@ struct StudioWindow::Impl {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   bool trace = false;
+  // The page agreed to close (or cannot answer any more): the next close goes through.
+  bool close_allowed = false;
   Clock::time_point started = Clock::now();
 
   void build(const AssetTable& assets);
@@ -58,6 +60,8 @@ struct StudioWindow::Impl {
   void start_drag();
   void fit_and_show();
   void evaluate(const std::string& script);
+  void deliver(std::string_view event, const Json& payload);
+  bool ask_page_before_closing();
 };
 
 namespace {
@@ -214,6 +218,18 @@ void StudioWindow::Impl::build(const AssetTable& assets) {
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(
+      window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        return static_cast<StudioWindow::Impl*>(data)->ask_page_before_closing() ? TRUE : FALSE;
+      }),
+      this);
+  // A page that is gone cannot answer; its unsaved text is gone with it.
+  g_signal_connect(
+      view, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+        static_cast<StudioWindow::Impl*>(data)->close_allowed = true;
+      }),
+      this);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto* impl = static_cast<StudioWindow::Impl*>(data);
                      impl->view = nullptr;
@@ -332,6 +348,7 @@ void StudioWindow::Impl::window_operation(WindowOperation operation,
     case WindowOperation::close:
       // Reply first: closing destroys the page that waits for the answer.
       finish_reply(reply, context, encode_reply(Json(nullptr)));
+      close_allowed = true;  // The page asked, so it has nothing left to ask about.
       gtk_window_close(window);
       return;
     case WindowOperation::start_drag:
@@ -351,6 +368,22 @@ void StudioWindow::Impl::start_drag() {
   gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
 }
 
+void StudioWindow::Impl::deliver(std::string_view event, const Json& payload) {
+  // The page's deliver function takes the event envelope as a string literal.
+  evaluate("window.__ZELVORANT_DELIVER__ && window.__ZELVORANT_DELIVER__(" +
+           dump_for_page(Json(encode_event(event, payload))) + ");");
+}
+
+// Whether a close from outside the page waits for the page: only while the
+// interface is showing and has not agreed to close yet.
+bool StudioWindow::Impl::ask_page_before_closing() {
+  if (!config.ask_page_before_close || close_allowed || view == nullptr) return false;
+  const char* page = webkit_web_view_get_uri(view);
+  if (page == nullptr || !is_app_uri(page)) return false;
+  deliver("window-close-requested", nullptr);
+  return true;
+}
+
 void StudioWindow::Impl::evaluate(const std::string& script) {
   if (view == nullptr) return;
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
@@ -360,6 +393,7 @@ void StudioWindow::Impl::evaluate(const std::string& script) {
 WindowConfig studio_window_config() {
   WindowConfig config;
   config.data_identifier = kProductIdentifier;
+  config.ask_page_before_close = true;
   return config;
 }
 
@@ -402,6 +436,8 @@ void StudioWindow::close_soon() {
     g_idle_add(
         [](gpointer data) -> gboolean {
           auto* self = static_cast<Impl*>(data);
+          // Shutting down (a signal): the page is not asked.
+          self->close_allowed = true;
           if (self->window != nullptr) gtk_window_close(self->window);
           return G_SOURCE_REMOVE;
         },

@@ -33,6 +33,10 @@ struct WindowConfig {
   // When set, the window is made hidden, sized to what this returns for the
   // monitor's logical size (width, height), centred, and only then shown.
   std::function<std::pair<int, int>(int, int)> fit_to_monitor;
+  // When set, closing the window from outside the page (the window manager,
+  // Alt+F4) first asks the page with the event "window-close-requested"; the
+  // page closes the window itself once nothing unsaved is left.
+  bool ask_page_before_close = false;
 };
 
 // The studio's window.

@@ -23,11 +23,13 @@ import type {
   LocalMessageRecord,
   LocalProjectRecord,
   LocalSessionRecord,
+  ProjectFileSearch,
   ProjectFileText,
   MessageSearchHit,
   ProjectSummary,
   SessionCursor,
   SessionPage,
+  ProjectWatch,
   SystemInfo,
   TerminalResult,
   TerminalRunInfo,
@@ -209,4 +211,28 @@ export async function cancelBrowserAuth(): Promise<void> {
   } catch {
     // Nothing to undo: the sign-in screen goes back to its first state anyway.
   }
+}
+
+/**
+ * Files of the project at any depth (ignored folders skipped) whose relative
+ * path holds the query's characters in order, case ignored; at most `limit`.
+ */
+export function searchProjectFiles(
+  root: string,
+  query: string,
+  limit: number,
+): Promise<ProjectFileSearch> {
+  return call("search_project_files", { root, query, limit }, (): ProjectFileSearch => ({
+    paths: [],
+    truncated: false,
+  }));
+}
+
+/** Starts the core's watch of a project folder, ending the previous one. */
+export function watchProject(root: string): Promise<ProjectWatch | null> {
+  return call("watch_project", { root }, () => null);
+}
+
+export function unwatchProject(): Promise<void> {
+  return run("unwatch_project", {});
 }

@@ -88,6 +88,26 @@ export interface ProjectFileText {
   size: number;
 }
 
+/** Files of a project, relative paths with "/", shallow first; `truncated` when the cap cut it. */
+export interface ProjectFileSearch {
+  paths: string[];
+  truncated: boolean;
+}
+
+/** A started watch: how many folders, and false `complete` when the system's limit cut it. */
+export interface ProjectWatch {
+  root: string;
+  folders: number;
+  complete: boolean;
+}
+
+/** The watcher's event: changed paths of the watched project; `overflow` when not all are named. */
+export interface ProjectFilesChanged {
+  root: string;
+  paths: string[];
+  overflow: boolean;
+}
+
 export interface GitFileChange {
   path: string;
   status: string;
@@ -230,6 +250,12 @@ export interface CommandSignatures {
   start_browser_auth: { args: { mode: BrowserAuthMode; siteUrl: string }; result: AuthSessionInfo };
   poll_browser_auth: { args: { state: string }; result: BrowserAuthResult | null };
   cancel_browser_auth: { args: NoArguments; result: null };
+  search_project_files: {
+    args: { root: string; query: string; limit: number };
+    result: ProjectFileSearch;
+  };
+  watch_project: { args: { root: string }; result: ProjectWatch };
+  unwatch_project: { args: NoArguments; result: null };
 }
 
 export type CommandName = keyof CommandSignatures;

@@ -1,13 +1,14 @@
 import { SignInDialog, SignInScreen } from "../views/account";
 import { ChangesDialogHost } from "../views/changes";
 import { DeckView } from "../views/deck";
-import { IdeView } from "../views/ide";
+import { IdeView, QuickOpenHost } from "../views/ide";
 import { BottomPanel } from "../views/terminal";
 import { StartScreen } from "../views/home";
 import { SettingsScreen } from "../views/settings";
 import { Grain } from "../theme";
 import { useAppState, useAppStore } from "./AppStoreContext";
 import { Notice } from "./Notice";
+import { QuestionDialog } from "./QuestionDialog";
 import { Splash } from "./Splash";
 import { TitleBar } from "./TitleBar";
 import { useShortcuts } from "./useShortcuts";
@@ -40,6 +41,7 @@ function ShellFrame() {
           <main className="zv-main">
             <MainArea />
           </main>
+          <QuickOpenHost />
         </>
       )}
       {authDialogOpen && (
@@ -54,6 +56,7 @@ function ShellFrame() {
         />
       )}
       <ChangesDialogHost />
+      <QuestionDialog />
       <Notice />
       <Splash visible={booting} />
       <Grain />

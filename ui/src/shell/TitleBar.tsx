@@ -12,7 +12,6 @@ import {
 import { useEffect, useState, type MouseEvent } from "react";
 
 import {
-  closeWindow,
   isWindowMaximized,
   minimizeWindow,
   startWindowDrag,
@@ -229,7 +228,8 @@ export function TitleBar() {
           aria-label={t("titlebar.close")}
           data-testid="window-close"
           onClick={() => {
-            closeWindow().catch(() => undefined);
+            // Unsaved text is asked about first.
+            void store.closeWindow();
           }}
         >
           <X size={14} />

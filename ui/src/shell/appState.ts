@@ -27,6 +27,10 @@ export interface EditorTab {
   title: string;
   text: string;
   savedText: string;
+  /** Why the tab may not be edited or saved (its read was lossy); absent when it may. */
+  readOnlyReason?: string;
+  /** What the disk holds when it changed under unsaved text; absent otherwise. */
+  diskText?: string;
 }
 
 /** What the changes dialog shows: one file, or the whole folder (null). */

@@ -1,5 +1,6 @@
-import { normalizeGatewayUrl } from "../gateway/gatewayUrl";
+import { closeWindow } from "../bridge";
 import type { LocalSessionRecord, MessageSearchHit } from "../bridge";
+import { normalizeGatewayUrl } from "../gateway/gatewayUrl";
 import type { Theme } from "../theme/theme";
 import {
   initialAppState,
@@ -20,6 +21,9 @@ import { GatewayActions } from "./store/gateway";
 import { refreshOllamaState, setOllamaUrl } from "./store/localModels";
 import { Notices } from "./store/notices";
 import { ProjectActions } from "./store/projects";
+import { ProjectWatch } from "./store/projectWatch";
+import { Questions } from "./store/questions";
+import { guardWindowClose } from "./store/windowClose";
 import { settingsClosed, settingsOpened, workspaceModeChosen } from "./store/screens";
 import { SessionActions } from "./store/sessionActions";
 import { SessionPages } from "./store/sessionPages";
@@ -73,7 +77,12 @@ export class AppStore {
   private readonly notices = new Notices(this.access);
   private readonly queue = new StoreQueue();
   private readonly gateway = new GatewayActions(this.access);
-  private readonly projects = new ProjectActions(this.access);
+  /** The one open question (unsaved text, a file changed on disk); the question dialog shows it. */
+  readonly questions = new Questions();
+  private readonly projects = new ProjectActions({
+    ...this.access,
+    confirmDropAll: () => this.editor.confirmDropAll(),
+  });
   private readonly sessions = new SessionActions({ ...this.access, queue: this.queue });
   private readonly sessionPages = new SessionPages({ ...this.access, queue: this.queue });
   /** For the parts whose writes the tree and Git status follow. */
@@ -82,8 +91,16 @@ export class AppStore {
     refreshWorkspace: (project: ProjectEntry | null) => this.refreshWorkspace(project),
     reloadGitStatusOf: (root: string) => reloadGitStatusOf(this.access, root),
   };
-  private readonly editor = new EditorActions(this.workspaceAccess);
+  private readonly editor = new EditorActions({
+    ...this.workspaceAccess,
+    questions: this.questions,
+  });
   private readonly terminal = new TerminalActions(this.workspaceAccess);
+  private readonly projectWatch = new ProjectWatch({
+    ...this.access,
+    refreshQuietly: (project: ProjectEntry) => refreshWorkspace(this.access, project, true),
+    diskChanged: (root, paths, overflow) => this.editor.diskChanged(root, paths, overflow),
+  });
   private readonly fileChanges = new FileChangeActions({
     ...this.workspaceAccess,
     updateActiveSession: (change) => {
@@ -128,6 +145,8 @@ export class AppStore {
     // Whenever the active entry is set or replaced, the tree and Git status follow it.
     if (this.state.activeProject !== previous.activeProject)
       void this.refreshWorkspace(this.state.activeProject);
+    if (this.state.activeProject?.path !== previous.activeProject?.path)
+      this.projectWatch.follow(this.state.activeProject?.path ?? null);
   }
 
   /**
@@ -152,10 +171,14 @@ export class AppStore {
       void this.gateway.refresh(this.state.gatewayUrl, this.state.token, alive);
     }, GATEWAY_REFRESH_MS);
     const detachTerminal = this.terminal.attach();
+    const stopWatching = this.projectWatch.start();
+    const stopGuarding = guardWindowClose(this.hasUnsavedText, () => void this.closeWindow());
     return () => {
       up = false;
       clearInterval(timer);
       detachTerminal();
+      stopWatching();
+      stopGuarding();
       this.notices.cancel();
     };
   }
@@ -392,12 +415,31 @@ export class AppStore {
     this.editor.editActiveTab(text);
   };
 
-  /** Writes a tab's text to its file; the tab stays dirty when the write fails. */
-  saveTab = (path: string): Promise<void> => this.editor.saveTab(path);
+  /**
+   * Writes a tab's changed text to its file, asking first when the disk changed
+   * since; answers whether the tab is saved. A read-only tab is never written.
+   */
+  saveTab = (path: string): Promise<boolean> => this.editor.saveTab(path);
 
-  /** Drops a tab and its unsaved text; closing the active one activates the last remaining tab. */
-  closeTab = (path: string): void => {
-    this.editor.closeTab(path);
+  /** Closes a tab, asking about unsaved text; closing the active one activates the last remaining tab. */
+  closeTab = (path: string): Promise<boolean> => this.editor.closeTab(path);
+
+  /** "Загрузить с диска": the tab takes the text the disk now holds. */
+  loadDiskText = (path: string): void => {
+    this.editor.loadDiskText(path);
+  };
+
+  /** "Оставить мои изменения": the tab keeps its text; a save may replace the disk's. */
+  keepOwnText = (path: string): void => {
+    this.editor.keepOwnText(path);
+  };
+
+  /** Whether any tab holds text that is not on disk (a browser tab asks before it goes). */
+  hasUnsavedText = (): boolean => this.editor.hasUnsavedText();
+
+  /** Closes the window once unsaved text is saved or knowingly dropped. */
+  closeWindow = async (): Promise<void> => {
+    if (await this.editor.confirmDropAll()) await closeWindow().catch(() => undefined);
   };
 
   /**

@@ -321,6 +321,14 @@ export function installTestCore(options: TestCoreOptions = {}) {
         return Promise.resolve(terminalRuns.cancel(call.args["id"] as string));
       case "list_terminal_commands":
         return Promise.resolve(terminalRuns.list());
+      case "search_project_files": {
+        const { root, query, limit } = call.args as { root: string; query: string; limit: number };
+        return Promise.resolve(searchFiles([...files.keys()], root, query, limit));
+      }
+      case "watch_project": {
+        const { root } = call.args as { root: string };
+        return Promise.resolve({ root, folders: 1, complete: true });
+      }
       default:
         return Promise.resolve(null);
     }
@@ -339,6 +347,34 @@ export function installTestCore(options: TestCoreOptions = {}) {
     lossy,
     terminalRuns,
   };
+}
+
+/**
+ * The core's file search over a map of files: paths below the root holding
+ * the query's characters in order (case ignored), shallow first, capped.
+ */
+function searchFiles(all: string[], root: string, query: string, limit: number) {
+  if (limit < 1 || limit > 100_000)
+    return Promise.reject(
+      "invalid args `limit` for command `search_project_files`: expected 1 to 100000",
+    );
+  const base = `${root.replace(/\/+$/, "")}/`;
+  const wanted = query.toLowerCase();
+  const matches = all
+    .filter((path) => path.startsWith(base))
+    .map((path) => path.slice(base.length))
+    .filter((rel) => {
+      let at = 0;
+      const lower = rel.toLowerCase();
+      for (const char of wanted) {
+        at = lower.indexOf(char, at);
+        if (at < 0) return false;
+        at += 1;
+      }
+      return true;
+    })
+    .sort((a, b) => a.split("/").length - b.split("/").length || (a < b ? -1 : 1));
+  return { paths: matches.slice(0, limit), truncated: matches.length > limit };
 }
 
 /** Keeps the shell from probing a real Ollama on this machine. */

@@ -114,6 +114,8 @@ describe("title bar", () => {
     expect(title("window-maximize")).toBe("Восстановить");
     fireEvent.click(screen.getByTestId("window-minimize"));
     fireEvent.click(screen.getByTestId("window-close"));
+    // Without unsaved text the window closes once that is known.
+    await act(() => settle());
     fireEvent.mouseDown(screen.getByTestId("titlebar"), { button: 0, detail: 1 });
     // A press on a control is not a drag.
     fireEvent.mouseDown(screen.getByTestId("mode-deck"), { button: 0, detail: 1 });

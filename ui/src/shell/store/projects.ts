@@ -20,7 +20,10 @@ import {
 } from "../shellTexts";
 import { settled, type Alive, type StoreAccess } from "./storeAccess";
 
-export type ProjectAccess = Pick<StoreAccess, "state" | "set" | "now" | "showNotice">;
+export type ProjectAccess = Pick<StoreAccess, "state" | "set" | "now" | "showNotice"> & {
+  /** Asks about unsaved text before the tabs go; false keeps everything as it is. */
+  confirmDropAll: () => Promise<boolean>;
+};
 
 /** The message of an error object; rejections of commands are plain texts and carry none. */
 function messageOf(error: unknown): string {
@@ -46,16 +49,34 @@ export class ProjectActions {
     localUpsertProject(recordFromEntry(updated)).catch(() => undefined);
   }
 
-  /** Makes a remembered project active, with its summary taken afresh. */
+  /**
+   * Whether the tabs may go for `path` to become the active project: the same
+   * project keeps them, another asks about unsaved text first.
+   */
+  private async mayLeaveFor(path: string): Promise<boolean> {
+    if (this.access.state().activeProject?.path === path) return true;
+    return this.access.confirmDropAll();
+  }
+
+  /** The open tabs after `path` becomes the active project: kept for the same project. */
+  private tabsFor(path: string) {
+    const state = this.access.state();
+    return state.activeProject?.path === path
+      ? { editorTabs: state.editorTabs, activeTabPath: state.activeTabPath }
+      : { editorTabs: [], activeTabPath: null };
+  }
+
+  /** Makes a remembered project active, with its summary taken afresh; unsaved text is asked about. */
   async openProject(entry: ProjectEntry): Promise<void> {
+    if (!(await this.mayLeaveFor(entry.path))) return;
     const summary = await settled(getProjectSummary(entry.path));
     const updated = reopenedEntry(entry, summary, this.access.now());
     localUpsertProject(recordFromEntry(updated)).catch(() => undefined);
+    const tabs = this.tabsFor(entry.path);
     this.access.set((state) => ({
       projects: [updated, ...state.projects.filter((project) => project.path !== entry.path)],
       activeProject: updated,
-      editorTabs: [],
-      activeTabPath: null,
+      ...tabs,
       screen: "workspace",
     }));
   }
@@ -71,15 +92,16 @@ export class ProjectActions {
     }
     if (picked === null) return;
     const path = folderPath(picked);
+    if (!(await this.mayLeaveFor(path))) return;
     const summary: ProjectSummary | null = await settled(getProjectSummary(path));
     const entry = entryForFolder(path, summary, this.access.now());
     localUpsertProject(recordFromEntry(entry)).catch(() => undefined);
     const key = path.toLowerCase();
+    const tabs = this.tabsFor(path);
     this.access.set((state) => ({
       projects: [entry, ...state.projects.filter((project) => project.path.toLowerCase() !== key)],
       activeProject: entry,
-      editorTabs: [],
-      activeTabPath: null,
+      ...tabs,
     }));
     this.access.showNotice(NOTICE_PROJECT_OPENED + entry.name);
     if (this.access.state().screen === "home") this.access.set({ screen: "workspace" });

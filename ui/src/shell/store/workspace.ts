@@ -4,16 +4,20 @@ import type { StoreAccess } from "./storeAccess";
 
 type WorkspaceAccess = Pick<StoreAccess, "state" | "set">;
 
-/** Reloads the file tree and Git status of a project; with none both become empty. */
+/**
+ * Reloads the file tree and Git status of a project; with none both become
+ * empty. A quiet reload (after changes on disk) shows no loading state.
+ */
 export async function refreshWorkspace(
   access: WorkspaceAccess,
   project: ProjectEntry | null,
+  quiet = false,
 ): Promise<void> {
   if (!project) {
     access.set({ fileTree: [], treeLoading: false, gitStatus: emptyGitStatus() });
     return;
   }
-  access.set({ treeLoading: true });
+  if (!quiet) access.set({ treeLoading: true });
   try {
     const [fileTree, gitStatus] = await Promise.all([
       listProjectFiles(project.path),
@@ -21,9 +25,10 @@ export async function refreshWorkspace(
     ]);
     // A slow answer for a project that is no longer shown must not replace the newer one.
     if (access.state().activeProject?.path !== project.path) return;
-    access.set({ fileTree, gitStatus, treeLoading: false });
+    access.set(quiet ? { fileTree, gitStatus } : { fileTree, gitStatus, treeLoading: false });
   } catch {
-    if (access.state().activeProject?.path === project.path) access.set({ treeLoading: false });
+    if (!quiet && access.state().activeProject?.path === project.path)
+      access.set({ treeLoading: false });
   }
 }
 

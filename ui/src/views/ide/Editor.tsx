@@ -1,45 +1,14 @@
-import {
-  memo,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  type KeyboardEvent,
-  type ReactElement,
-} from "react";
+import { EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
 
-import { highlightLine } from "../chat/highlightLine";
+import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import "../chat/syntax.css";
-import { editorLanguage } from "./editorLanguage";
-import { COLOUR_LINE_LIMIT, gutterText, indentAt, lineCount } from "./editorLines";
-
-/** One coloured line; it is coloured again only when its text or language changes. */
-const EditorLine = memo(function EditorLine({
-  line,
-  language,
-}: {
-  line: string;
-  language: string;
-}): ReactElement {
-  const tokens = highlightLine(line, language);
-  return (
-    <div className="zv-editor__line">
-      {tokens.length === 0
-        ? " "
-        : tokens.map((token, index) =>
-            token.cls === null ? (
-              token.text
-            ) : (
-              <span
-                key={index}
-                className={`zv-tok zv-tok--${token.cls}${token.bold ? " zv-tok--bold" : ""}`}
-              >
-                {token.text}
-              </span>
-            ),
-          )}
-    </div>
-  );
-});
+import { DiskCompareDialog } from "./DiskCompareDialog";
+import { editorExtensions, languageSlot, loadLanguage, readOnlySlot, textOf } from "./editorSetup";
+import { lineSeparatorOf } from "./lineSeparator";
+import { IDE_TEXT } from "./ideTexts";
+import "./editor.css";
 
 export interface EditorProps {
   /** The file's name, which picks the colouring language. */
@@ -50,100 +19,183 @@ export interface EditorProps {
 }
 
 /**
- * The text of one file: a transparent text area holding the text and the
- * caret over a coloured copy, with line numbers beside it. Long files
- * (over 3,000 lines) are shown plain, without the coloured copy.
+ * Each tab's editor state (undo history, selection, scroll target) while the
+ * tab is open, so that switching tabs loses none of it; kept only while the
+ * text it holds is still the tab's.
  */
-export function Editor({ name, text, onChange, onSave }: EditorProps): ReactElement {
-  const inputRef = useRef<HTMLTextAreaElement>(null);
-  const gutterRef = useRef<HTMLPreElement>(null);
-  const layerRef = useRef<HTMLDivElement>(null);
-  /** Where the caret goes once the text changed by a key of ours is in place. */
-  const pendingCaret = useRef<number | null>(null);
+const keptStates = new Map<string, { state: EditorState; text: string }>();
 
-  const language = editorLanguage(name);
-  const lines = lineCount(text);
-  const coloured = lines <= COLOUR_LINE_LIMIT;
-  const gutter = useMemo(() => gutterText(lines), [lines]);
-  const layerLines = useMemo(() => (coloured ? text.split("\n") : null), [coloured, text]);
+function freshState(text: string, readOnly: boolean, view: ViewHooks): EditorState {
+  return EditorState.create({
+    doc: text,
+    extensions: editorExtensions(text, readOnly, {
+      onSave: () => {
+        view.save();
+      },
+      onChange: (state) => {
+        view.change(state);
+      },
+    }),
+  });
+}
+
+interface ViewHooks {
+  save: () => void;
+  change: (state: EditorState) => void;
+}
+
+/** The code editor of the active tab, with its language loaded on demand. */
+function CodeEditor({
+  path,
+  name,
+  text,
+  readOnly,
+  onChange,
+  onSave,
+}: EditorProps & { path: string; readOnly: boolean }): ReactElement {
+  const hostRef = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  /** The text last handed up: the same string coming back down is no change. */
+  const emitted = useRef(text);
+  const latest = useRef({ onChange, onSave });
+  latest.current = { onChange, onSave };
+  const hooks = useRef<ViewHooks>({
+    save: () => {
+      latest.current.onSave();
+    },
+    change: (state) => {
+      emitted.current = textOf(state);
+      latest.current.onChange(emitted.current);
+    },
+  });
 
   useLayoutEffect(() => {
-    const input = inputRef.current;
-    const caret = pendingCaret.current;
-    if (input === null || caret === null) return;
-    pendingCaret.current = null;
-    input.setSelectionRange(caret, caret);
-  }, [text]);
+    const host = hostRef.current;
+    if (host === null) return;
+    const kept = keptStates.get(path);
+    const state =
+      kept !== undefined && kept.text === text
+        ? kept.state
+        : freshState(text, readOnly, hooks.current);
+    emitted.current = text;
+    const view = new EditorView({ state, parent: host });
+    viewRef.current = view;
+    let live = true;
+    void loadLanguage(name).then((language) => {
+      if (live && language !== null) view.dispatch({ effects: languageSlot.reconfigure(language) });
+    });
+    return () => {
+      live = false;
+      keptStates.set(path, { state: view.state, text: emitted.current });
+      view.destroy();
+      viewRef.current = null;
+    };
+    // One view per tab: the component is keyed by the tab's path.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
 
-  const followScroll = () => {
-    const input = inputRef.current;
-    if (input === null) return;
-    if (gutterRef.current) gutterRef.current.scrollTop = input.scrollTop;
-    if (layerRef.current) {
-      layerRef.current.scrollTop = input.scrollTop;
-      layerRef.current.scrollLeft = input.scrollLeft;
-    }
-  };
-
-  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "s") {
-      event.preventDefault();
-      event.stopPropagation();
-      onSave();
+  // Text replaced from outside (the disk, the agent): the editor shows it.
+  useEffect(() => {
+    const view = viewRef.current;
+    if (view === null || text === emitted.current) return;
+    emitted.current = text;
+    const separator = lineSeparatorOf(text);
+    if (separator !== view.state.lineBreak) {
+      view.setState(freshState(text, readOnly, hooks.current));
+      void loadLanguage(name).then((language) => {
+        if (language !== null && viewRef.current === view)
+          view.dispatch({ effects: languageSlot.reconfigure(language) });
+      });
       return;
     }
-    if (
-      event.key === "Tab" &&
-      !event.shiftKey &&
-      !event.ctrlKey &&
-      !event.altKey &&
-      !event.metaKey
-    ) {
-      event.preventDefault();
-      const input = event.currentTarget;
-      const next = indentAt(input.value, input.selectionStart, input.selectionEnd);
-      pendingCaret.current = next.caret;
-      onChange(next.text);
-    }
-  };
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+  }, [text, readOnly, name]);
 
+  useEffect(() => {
+    const view = viewRef.current;
+    if (view === null || view.state.readOnly === readOnly) return;
+    view.dispatch({ effects: readOnlySlot.reconfigure(EditorState.readOnly.of(readOnly)) });
+  }, [readOnly]);
+
+  return <div className="zv-code" ref={hostRef} data-testid="code-editor" data-path={path} />;
+}
+
+/** The bar over a tab whose file changed on disk while it held unsaved text. */
+function DiskChangedBar({ path, onCompare }: { path: string; onCompare: () => void }) {
+  const store = useAppStore();
   return (
-    <div className="zv-editor" data-testid="editor">
-      <pre className="zv-editor__gutter" ref={gutterRef} aria-hidden="true" data-testid="gutter">
-        {gutter}
-      </pre>
-      <div className="zv-editor__surface">
-        {layerLines && (
-          <div
-            className="zv-editor__layer"
-            ref={layerRef}
-            aria-hidden="true"
-            data-testid="editor-layer"
-          >
-            <div className="zv-editor__layer-text">
-              {layerLines.map((line, index) => (
-                <EditorLine key={index} line={line} language={language} />
-              ))}
-            </div>
-          </div>
-        )}
-        <textarea
-          ref={inputRef}
-          className={`zv-editor__input${coloured ? " zv-editor__input--over" : ""}`}
-          aria-label={name}
-          value={text}
-          wrap="off"
-          spellCheck={false}
-          autoCapitalize="off"
-          autoComplete="off"
-          autoCorrect="off"
-          onChange={(event) => {
-            onChange(event.target.value);
-          }}
-          onKeyDown={onKeyDown}
-          onScroll={followScroll}
-        />
-      </div>
+    <div className="zv-editor-bar zv-editor-bar--warn" role="alert" data-testid="disk-changed">
+      <span className="zv-editor-bar__text">{IDE_TEXT.diskChanged}</span>
+      <button
+        type="button"
+        className="zv-editor-bar__button"
+        onClick={() => {
+          store.loadDiskText(path);
+        }}
+      >
+        {IDE_TEXT.loadFromDisk}
+      </button>
+      <button
+        type="button"
+        className="zv-editor-bar__button"
+        onClick={() => {
+          store.keepOwnText(path);
+        }}
+      >
+        {IDE_TEXT.keepMine}
+      </button>
+      <button type="button" className="zv-editor-bar__button" onClick={onCompare}>
+        {IDE_TEXT.compare}
+      </button>
     </div>
   );
+}
+
+/**
+ * The active tab's file in the code editor, with the line that says why a
+ * file is read-only and the bar that offers the disk's text when the file
+ * changed under unsaved text.
+ */
+export function Editor(props: EditorProps): ReactElement {
+  const tab = useAppState(
+    (state) => state.editorTabs.find((open) => open.path === state.activeTabPath) ?? null,
+  );
+  const [comparing, setComparing] = useState(false);
+  const path = tab?.path ?? "";
+  const diskText = tab?.diskText;
+  return (
+    <div className="zv-editor" data-testid="editor">
+      {tab?.readOnlyReason !== undefined && (
+        <div className="zv-editor-bar" role="note" data-testid="read-only-reason">
+          <span className="zv-editor-bar__text">{tab.readOnlyReason}</span>
+        </div>
+      )}
+      {diskText !== undefined && (
+        <DiskChangedBar
+          path={path}
+          onCompare={() => {
+            setComparing(true);
+          }}
+        />
+      )}
+      <CodeEditor {...props} path={path} readOnly={tab?.readOnlyReason !== undefined} />
+      {comparing && diskText !== undefined && tab !== null && (
+        <DiskCompareDialog
+          path={tab.path}
+          name={tab.title}
+          diskText={diskText}
+          ownText={tab.text}
+          onClose={() => {
+            setComparing(false);
+          }}
+        />
+      )}
+    </div>
+  );
+}
+
+/** Forgets the kept editor states of tabs that are no longer open. */
+export function forgetClosedEditors(openPaths: readonly string[]): void {
+  const open = new Set(openPaths);
+  for (const path of keptStates.keys()) if (!open.has(path)) keptStates.delete(path);
 }

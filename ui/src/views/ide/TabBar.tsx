@@ -1,9 +1,11 @@
 import { Save, X } from "lucide-react";
-import type { ReactElement } from "react";
+import { useEffect, useRef, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { isDirty } from "../../shell/editorTabs";
+import { forgetClosedEditors } from "./Editor";
 import { FileIcon } from "./FileIcon";
+import { showInList } from "./QuickOpen";
 import { IDE_TEXT } from "./ideTexts";
 
 /** The open files in opening order, with the active tab's path and its save button. */
@@ -12,15 +14,33 @@ export function TabBar(): ReactElement {
   const tabs = useAppState((state) => state.editorTabs);
   const activePath = useAppState((state) => state.activeTabPath);
   const active = tabs.find((tab) => tab.path === activePath) ?? null;
+  const listRef = useRef<HTMLDivElement>(null);
+  const openPaths = tabs.map((tab) => tab.path).join("\n");
+
+  // The active tab is always in sight, however many tabs are open.
+  useEffect(() => {
+    const list = listRef.current;
+    if (list === null || activePath === null) return;
+    const tab = [...list.querySelectorAll<HTMLElement>("[role=tab]")].find(
+      (element) => element.dataset["path"] === activePath,
+    );
+    showInList(tab);
+  }, [activePath, openPaths]);
+
+  useEffect(() => {
+    forgetClosedEditors(openPaths === "" ? [] : openPaths.split("\n"));
+  }, [openPaths]);
+
   return (
     <div className="zv-tabs" role="tablist" data-testid="tab-bar">
-      <div className="zv-tabs__list">
+      <div className="zv-tabs__list" ref={listRef}>
         {tabs.map((tab) => {
           const selected = tab.path === activePath;
           return (
             <div
               key={tab.path}
               role="tab"
+              data-path={tab.path}
               tabIndex={0}
               aria-selected={selected}
               className={`zv-tabs__tab${selected ? " zv-tabs__tab--active" : ""}`}
@@ -51,7 +71,7 @@ export function TabBar(): ReactElement {
                 onClick={(event) => {
                   // Closing a tab does not activate it first.
                   event.stopPropagation();
-                  store.closeTab(tab.path);
+                  void store.closeTab(tab.path);
                 }}
               >
                 <X size={12} aria-hidden="true" />

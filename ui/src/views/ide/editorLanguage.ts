@@ -1,38 +1,3 @@
-/** Language names of file extensions whose colouring differs from the extension itself. */
-const LANGUAGE_OF_EXTENSION: Readonly<Record<string, string>> = {
-  md: "md",
-  mdx: "md",
-  json: "json",
-  css: "css",
-  scss: "css",
-  toml: "toml",
-  yaml: "toml",
-  yml: "toml",
-  ts: "ts",
-  tsx: "ts",
-  js: "js",
-  jsx: "js",
-  mjs: "js",
-  cjs: "js",
-  py: "python",
-  rs: "rust",
-};
-
-/**
- * The colouring language of a file, from its name's extension in lower case;
- * any other extension is itself the language, and a name without a dot is "text".
- *
- * @example editorLanguage("App.TSX") // "ts"
- * @example editorLanguage("main.go") // "go"
- * @example editorLanguage("Makefile") // "text"
- */
-export function editorLanguage(name: string): string {
-  const dot = name.lastIndexOf(".");
-  if (dot < 0) return "text";
-  const extension = name.slice(dot + 1).toLowerCase();
-  return LANGUAGE_OF_EXTENSION[extension] ?? extension;
-}
-
 /** How a file is marked in the tree and on its tab. */
 export type FileIconKind = "code" | "braces" | "plain";
 

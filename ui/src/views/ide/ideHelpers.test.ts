@@ -1,8 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import type { FileNode } from "../../bridge";
-import { editorLanguage, fileIconStyle } from "./editorLanguage";
-import { gutterText, indentAt, lineCount } from "./editorLines";
+import { fileIconStyle } from "./editorLanguage";
 import { initialExpanded, shownPaths, toggled, treeFilter } from "./treeFilter";
 
 function file(relPath: string): FileNode {
@@ -14,26 +13,7 @@ function folder(relPath: string, children: FileNode[]): FileNode {
   return { ...file(relPath), is_dir: true, size: 0, children };
 }
 
-describe("editor language and file marks", () => {
-  it.each([
-    ["README.md", "md"],
-    ["page.MDX", "md"],
-    ["package.json", "json"],
-    ["theme.scss", "css"],
-    ["ci.yml", "toml"],
-    ["config.yaml", "toml"],
-    ["App.TSX", "ts"],
-    ["vite.config.mjs", "js"],
-    ["build.cjs", "js"],
-    ["main.py", "python"],
-    ["lib.rs", "rust"],
-    ["main.go", "go"],
-    ["archive.tar.GZ", "gz"],
-    ["Makefile", "text"],
-  ])("%s is coloured as %s", (name, language) => {
-    expect(editorLanguage(name)).toBe(language);
-  });
-
+describe("file marks", () => {
   it.each([
     ["main.RS", "code", "#E87A5E"],
     ["App.tsx", "code", "#68B5F0"],
@@ -47,34 +27,6 @@ describe("editor language and file marks", () => {
     ["build.cjs", "plain", "var(--muted)"],
   ])("%s gets the %s mark in %s", (name, kind, color) => {
     expect(fileIconStyle(name)).toEqual({ kind, color });
-  });
-});
-
-describe("editor lines", () => {
-  it.each([
-    ["", 1],
-    ["one", 1],
-    ["a\nb", 2],
-    ["a\nb\n", 3],
-    ["\r\n\r\n", 3],
-  ])("%j has %i lines", (text, lines) => {
-    expect(lineCount(text)).toBe(lines);
-  });
-
-  it("numbers the first 5,000 lines only", () => {
-    expect(gutterText(3)).toBe("1\n2\n3");
-    const long = gutterText(6000).split("\n");
-    expect(long).toHaveLength(5000);
-    expect(long.at(-1)).toBe("5000");
-  });
-
-  it.each([
-    ["caret inside a line", "ab", 1, 1, "a  b", 3],
-    ["a selection is replaced", "abcd", 1, 3, "a  d", 3],
-    ["at the end", "x", 1, 1, "x  ", 3],
-    ["across lines", "a\nb\nc", 1, 4, "a  c", 3],
-  ])("Tab: %s", (_case, text, start, end, result, caret) => {
-    expect(indentAt(text, start, end)).toEqual({ text: result, caret });
   });
 });
 

@@ -24,6 +24,18 @@ export const IDE_TEXT = {
   treeCut:
     "Здесь показаны не все файлы: дерево ограничено 2001 записью и 8 уровнями. Найдите остальные через Ctrl+P.",
   treeCutShort: "Часть файлов скрыта — поиск по Ctrl+P",
+  diskChanged: "Файл изменён на диске",
+  loadFromDisk: "Загрузить с диска",
+  keepMine: "Оставить мои изменения",
+  compare: "Сравнить",
+  compareTitle: "Сравнение",
+  compareDisk: "На диске",
+  compareMine: "В редакторе",
+  quickOpenLabel: "Быстрое открытие файла",
+  quickOpenPlaceholder: "Имя или путь файла…",
+  quickOpenEmpty: "Ничего не найдено",
+  quickOpenCapped: "Показаны не все совпадения — уточните запрос",
+  quickOpenNoProject: "Сначала откройте проект",
 } as const;
 
 /** Bar widths of the tree's loading placeholder, in per cent, and which rows sit further in. */

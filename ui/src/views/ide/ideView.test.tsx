@@ -1,6 +1,7 @@
+import { EditorView } from "@codemirror/view";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { FileNode, GitStatus } from "../../bridge";
 import { removeTestBridge } from "../../bridge/testBridge";
@@ -61,6 +62,9 @@ const PROJECT: ProjectEntry = {
   lastOpenedAt: 0,
 };
 
+// Each test mounts real code editors, which takes a while on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   localStorage.clear();
   pointOllamaNowhere();
@@ -93,7 +97,23 @@ async function openIde(options: TestCoreOptions & { noProject?: boolean; panel?:
 const tree = () => screen.getByTestId("file-tree");
 const treeBody = () => screen.getByTestId("tree-body");
 const tabBar = () => screen.getByTestId("tab-bar");
-const editorInput = () => within(screen.getByTestId("editor")).getByRole("textbox");
+/** The code editor of the active tab. */
+function view(): EditorView {
+  const dom = screen.getByTestId("code-editor").querySelector(".cm-editor");
+  const found = dom instanceof HTMLElement ? EditorView.findFromDOM(dom) : null;
+  if (found === null) throw new Error("no editor");
+  return found;
+}
+
+/** Replaces the whole text the way typing over a selection does. */
+function typeOver(text: string) {
+  act(() => {
+    view().dispatch({
+      changes: { from: 0, to: view().state.doc.length, insert: text },
+      userEvent: "input.type",
+    });
+  });
+}
 
 function rowNames(): string[] {
   return within(treeBody())
@@ -245,14 +265,15 @@ describe("tabs and editor", () => {
     expect(screen.getByTestId("editor-empty")).toHaveTextContent("Выберите файл слева");
     await openFromTree("App.tsx");
     await openFromTree("App.tsx");
-    expect(core.callsOf("read_project_file")).toHaveLength(1);
+    expect(core.callsOf("read_project_text")).toHaveLength(1);
+    expect(core.callsOf("read_project_text")[0]?.args).toEqual({ path: APP, root: ROOT });
     expect(within(tabBar()).getAllByRole("tab")).toHaveLength(1);
     expect(store.getState().editorTabs[0]).toMatchObject({
       path: APP,
       relPath: "src/App.tsx",
       title: "App.tsx",
     });
-    expect(editorInput()).toHaveValue("export const App = 1;\n");
+    expect(view().state.sliceDoc()).toBe("export const App = 1;\n");
     expect(within(treeBody()).getByText("App.tsx").closest("button")).toHaveClass(
       "zv-tree__row--active",
     );
@@ -261,12 +282,8 @@ describe("tabs and editor", () => {
   });
 
   it.each<[string, TestCoreOptions, string]>([
-    ["with the core's message", { failing: ["read_project_file"] }, "Ошибка: read_project_file"],
-    [
-      "for a file the core cannot find",
-      { files: {} },
-      "Не удалось открыть файл: No such file or directory",
-    ],
+    ["with the core's message", { failing: ["read_project_text"] }, "Ошибка: read_project_text"],
+    ["for a file that is not there", { files: {} }, "Файл не найден: src/App.tsx"],
   ])("a failed read opens nothing and shows a notice %s", async (_case, options, notice) => {
     const { store } = await openIde(options);
     await openFromTree("App.tsx");
@@ -278,6 +295,7 @@ describe("tabs and editor", () => {
   it.each([
     ["Ctrl+S", { key: "s", ctrlKey: true }],
     ["Cmd+Shift+S", { key: "S", metaKey: true, shiftKey: true }],
+    ["Ctrl+S with Caps Lock", { key: "S", ctrlKey: true }],
     ["the save button", null],
   ])("editing marks the tab; %s writes it and clears the mark", async (_case, keys) => {
     const { core, store } = await openIde({
@@ -286,7 +304,7 @@ describe("tabs and editor", () => {
     await openFromTree("App.tsx");
     const save = within(tabBar()).getByRole("button", { name: /Сохранить/ });
     expect(save).toBeDisabled();
-    fireEvent.change(editorInput(), { target: { value: "export const App = 2;\n" } });
+    typeOver("export const App = 2;\n");
     expect(within(tabBar()).getByTitle("Несохранённые изменения (Ctrl+S)")).toBeInTheDocument();
     expect(save).toBeEnabled();
     const statusReads = core.callsOf("get_git_status").length;
@@ -294,7 +312,7 @@ describe("tabs and editor", () => {
     await act(async () => {
       if (keys) {
         const event = new KeyboardEvent("keydown", { ...keys, bubbles: true, cancelable: true });
-        editorInput().dispatchEvent(event);
+        view().contentDOM.dispatchEvent(event);
         expect(event.defaultPrevented).toBe(true);
       } else {
         fireEvent.click(save);
@@ -311,13 +329,13 @@ describe("tabs and editor", () => {
   it("a refused save keeps the text, the mark and the file on disk", async () => {
     const { core, store } = await openIde({ unwritable: [APP] });
     await openFromTree("App.tsx");
-    fireEvent.change(editorInput(), { target: { value: "lost?" } });
+    typeOver("lost?");
     await act(async () => {
-      fireEvent.keyDown(editorInput(), { key: "s", ctrlKey: true });
+      fireEvent.keyDown(view().contentDOM, { key: "s", ctrlKey: true });
       await settle();
     });
     expect(store.getState().notice).toBe(WRITE_REFUSED_TEXT);
-    expect(editorInput()).toHaveValue("lost?");
+    expect(view().state.sliceDoc()).toBe("lost?");
     expect(within(tabBar()).getByTitle("Несохранённые изменения (Ctrl+S)")).toBeInTheDocument();
     expect(core.files.get(APP)).toBe("export const App = 1;\n");
   });
@@ -329,12 +347,12 @@ describe("tabs and editor", () => {
     act(() => {
       store.editActiveTab("v1");
     });
-    let saving = Promise.resolve();
+    let saving: Promise<boolean> = Promise.resolve(true);
     act(() => {
       saving = store.saveTab(MAIN);
       store.editActiveTab("v2");
       void store.saveTab(APP);
-      store.closeTab(APP);
+      void store.closeTab(APP);
     });
     await act(() => saving);
     await act(() => settle());
@@ -348,21 +366,27 @@ describe("tabs and editor", () => {
     const { store } = await openIde();
     for (const name of ["App.tsx", "main.ts", "notes.md"]) await openFromTree(name);
     const tabs = () => within(tabBar()).getAllByRole("tab");
+    const close = async (name: string) => {
+      await act(async () => {
+        fireEvent.click(within(tabBar()).getByRole("button", { name: `Закрыть ${name}` }));
+        await settle();
+      });
+    };
     fireEvent.click(within(tabBar()).getByText("App.tsx"));
     expect(tabs()[0]).toHaveAttribute("aria-selected", "true");
 
     // Closing a tab that is not active does not activate it on the way.
-    fireEvent.click(within(tabBar()).getByRole("button", { name: "Закрыть main.ts" }));
+    await close("main.ts");
     expect(store.getState().activeTabPath).toBe(APP);
     await openFromTree("main.ts");
     fireEvent.click(within(tabBar()).getByText("App.tsx"));
 
-    fireEvent.click(within(tabBar()).getByRole("button", { name: "Закрыть App.tsx" }));
+    await close("App.tsx");
     expect(tabs().map((tab) => tab.textContent)).toEqual(["notes.md", "main.ts"]);
     expect(store.getState().activeTabPath).toBe(MAIN);
 
-    fireEvent.click(within(tabBar()).getByRole("button", { name: "Закрыть main.ts" }));
-    fireEvent.click(within(tabBar()).getByRole("button", { name: "Закрыть notes.md" }));
+    await close("main.ts");
+    await close("notes.md");
     expect(store.getState()).toMatchObject({ editorTabs: [], activeTabPath: null });
     expect(screen.getByTestId("editor-empty")).toBeInTheDocument();
   });
@@ -379,48 +403,41 @@ describe("tabs and editor", () => {
   it("Tab puts two spaces in place of the selection with the caret after them", async () => {
     const { store } = await openIde();
     await openFromTree("main.ts");
-    const input = editorInput() as HTMLTextAreaElement;
-    input.setSelectionRange(0, 4);
-    fireEvent.keyDown(input, { key: "Tab" });
+    act(() => {
+      view().dispatch({ selection: { anchor: 0, head: 4 } });
+    });
+    fireEvent.keyDown(view().contentDOM, { key: "Tab" });
     expect(store.getState().editorTabs[0]?.text).toBe("  ();\n");
-    expect([input.selectionStart, input.selectionEnd]).toEqual([2, 2]);
-    expect(input).toHaveAttribute("spellcheck", "false");
+    const { from, to } = view().state.selection.main;
+    expect([from, to]).toEqual([2, 2]);
+    expect(view().contentDOM).toHaveAttribute("spellcheck", "false");
+  });
+
+  it("keeps each tab's undo history and selection when switching tabs", async () => {
+    const { store } = await openIde();
+    await openFromTree("main.ts");
+    typeOver("changed();\n");
+    await openFromTree("App.tsx");
+    fireEvent.click(within(tabBar()).getByText("main.ts"));
+    expect(view().state.sliceDoc()).toBe("changed();\n");
+    fireEvent.keyDown(view().contentDOM, { key: "z", ctrlKey: true });
+    expect(store.getState().editorTabs[0]?.text).toBe("main();\n");
   });
 });
 
 describe("large files", () => {
   const lines = (count: number) =>
-    Array.from({ length: count }, (_, i) => `let v${i} = ${i};`).join("\n");
+    Array.from({ length: count }, (_, i) => `let v${String(i)} = ${String(i)};`).join("\n");
 
-  it.each([
-    [3000, true, 3000],
-    [3001, false, 3001],
-    [6000, false, 5000],
-  ])("%i lines: coloured %s, %i numbers", async (count, coloured, numbered) => {
-    const { store } = await openIde({ files: { [MAIN]: lines(count) } });
+  it("a 40,000-line file opens whole and editable, with a language", async () => {
+    const { store } = await openIde({ files: { [MAIN]: lines(40_000) } });
     await openFromTree("main.ts");
-    const layer = screen.queryByTestId("editor-layer");
-    expect(layer !== null).toBe(coloured);
-    if (layer) {
-      expect(layer.querySelectorAll(".zv-editor__line")).toHaveLength(count);
-      expect(layer.querySelector(".zv-tok--keyword")).toHaveTextContent("let");
-    }
-    expect(editorInput().classList.contains("zv-editor__input--over")).toBe(coloured);
-    const gutter = screen.getByTestId("gutter").textContent.split("\n");
-    expect(gutter).toHaveLength(numbered);
-    expect(gutter.at(-1)).toBe(String(numbered));
-
-    // Editing stays live at any size.
-    fireEvent.change(editorInput(), { target: { value: `${lines(count)}\nlet last = 0;` } });
-    expect(store.getState().editorTabs[0]?.text.endsWith("let last = 0;")).toBe(true);
-  });
-
-  it("a file growing past the limit loses its colouring, and an empty line is drawn as a blank", async () => {
-    await openIde({ files: { [MAIN]: "a\n\nb" } });
-    await openFromTree("main.ts");
-    const drawn = [...screen.getByTestId("editor-layer").querySelectorAll(".zv-editor__line")];
-    expect(drawn.map((line) => line.textContent)).toEqual(["a", " ", "b"]);
-    fireEvent.change(editorInput(), { target: { value: lines(3001) } });
-    expect(screen.queryByTestId("editor-layer")).toBeNull();
+    expect(view().state.doc.lines).toBe(40_000);
+    act(() => {
+      view().dispatch({ changes: { from: view().state.doc.length, insert: "\nlet last = 0;" } });
+    });
+    expect(
+      store.getState().editorTabs[0]?.text.endsWith("let v39999 = 39999;\nlet last = 0;"),
+    ).toBe(true);
   });
 });

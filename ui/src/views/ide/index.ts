@@ -1,1 +1,2 @@
 export { IdeView, type IdeViewProps } from "./IdeView";
+export { QuickOpenHost } from "./QuickOpen";

@@ -1,0 +1,280 @@
+import {
+  autocompletion,
+  closeBrackets,
+  closeBracketsKeymap,
+  completionKeymap,
+} from "@codemirror/autocomplete";
+import { defaultKeymap, history, historyKeymap, indentLess } from "@codemirror/commands";
+import {
+  bracketMatching,
+  foldGutter,
+  foldKeymap,
+  HighlightStyle,
+  indentOnInput,
+  LanguageDescription,
+  syntaxHighlighting,
+} from "@codemirror/language";
+import { languages } from "@codemirror/language-data";
+import { gotoLine, highlightSelectionMatches, search, searchKeymap } from "@codemirror/search";
+import {
+  Compartment,
+  EditorSelection,
+  EditorState,
+  type Extension,
+  type StateCommand,
+} from "@codemirror/state";
+import {
+  crosshairCursor,
+  drawSelection,
+  dropCursor,
+  EditorView,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  lineNumbers,
+  rectangularSelection,
+} from "@codemirror/view";
+import { tags } from "@lezer/highlight";
+
+import { lineSeparatorOf } from "./lineSeparator";
+
+/**
+ * The editor's text as the file's bytes: lines joined by the file's own
+ * separator (the document itself joins them with "\n").
+ */
+export function textOf(state: EditorState): string {
+  return state.sliceDoc();
+}
+
+/** Tab: two spaces in place of every selection, each caret after them. */
+export const insertTwoSpaces: StateCommand = ({ state, dispatch }) => {
+  if (state.readOnly) return false;
+  dispatch(
+    state.update(
+      state.changeByRange((range) => ({
+        changes: { from: range.from, to: range.to, insert: "  " },
+        range: EditorSelection.cursor(range.from + 2),
+      })),
+      { scrollIntoView: true, userEvent: "input" },
+    ),
+  );
+  return true;
+};
+
+/** The editor in the palette's colours: every colour is one of the theme's variables. */
+const paletteTheme = EditorView.theme({
+  "&": {
+    height: "100%",
+    backgroundColor: "var(--code-bg)",
+    color: "var(--ink)",
+    fontSize: "13px",
+  },
+  ".cm-scroller": { fontFamily: "var(--font-mono)", lineHeight: "21px" },
+  ".cm-content": { padding: "12px 0", caretColor: "var(--accent)" },
+  ".cm-line": { padding: "0 12px" },
+  ".cm-cursor, .cm-dropCursor": { borderLeftColor: "var(--accent)" },
+  "&.cm-focused": { outline: "none" },
+  "&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, ::selection":
+    { backgroundColor: "rgb(var(--accent-rgb) / 0.25)" },
+  ".cm-gutters": {
+    backgroundColor: "var(--code-bg)",
+    color: "rgb(var(--muted-rgb) / 0.8)",
+    border: "none",
+  },
+  ".cm-lineNumbers .cm-gutterElement": { minWidth: "38px", padding: "0 8px 0 4px" },
+  ".cm-activeLine": { backgroundColor: "rgb(var(--ink-rgb) / 0.035)" },
+  ".cm-activeLineGutter": { backgroundColor: "transparent", color: "var(--ink)" },
+  ".cm-selectionMatch": { backgroundColor: "rgb(var(--accent-rgb) / 0.14)" },
+  ".cm-searchMatch": {
+    backgroundColor: "rgb(var(--accent-rgb) / 0.18)",
+    outline: "1px solid rgb(var(--accent-rgb) / 0.45)",
+  },
+  ".cm-searchMatch.cm-searchMatch-selected": { backgroundColor: "rgb(var(--accent-rgb) / 0.4)" },
+  "&.cm-focused .cm-matchingBracket": { backgroundColor: "rgb(var(--accent-rgb) / 0.22)" },
+  ".cm-panels": {
+    backgroundColor: "var(--surface)",
+    color: "var(--ink)",
+    borderColor: "var(--zv-border)",
+  },
+  ".cm-panels.cm-panels-top": { borderBottom: "1px solid var(--zv-border)" },
+  ".cm-panel input, .cm-panel button": { fontFamily: "inherit", fontSize: "12px" },
+  ".cm-textfield": {
+    backgroundColor: "var(--bg)",
+    color: "var(--ink)",
+    border: "1px solid var(--zv-border)",
+    borderRadius: "6px",
+  },
+  ".cm-button": {
+    backgroundImage: "none",
+    backgroundColor: "var(--elevated)",
+    color: "var(--ink)",
+    border: "1px solid var(--zv-border)",
+    borderRadius: "6px",
+  },
+  ".cm-tooltip": {
+    backgroundColor: "var(--elevated)",
+    color: "var(--ink)",
+    border: "1px solid var(--zv-border)",
+  },
+  ".cm-tooltip-autocomplete ul li[aria-selected]": {
+    backgroundColor: "var(--accent-soft)",
+    color: "var(--ink)",
+  },
+  ".cm-foldPlaceholder": {
+    backgroundColor: "var(--elevated)",
+    color: "var(--muted)",
+    border: "none",
+  },
+  ".cm-specialChar": { color: "var(--accent)" },
+});
+
+/** Token colours: the same variables as the chat's code blocks. */
+const paletteHighlight = HighlightStyle.define([
+  {
+    tag: [tags.keyword, tags.modifier, tags.operatorKeyword, tags.controlKeyword],
+    color: "var(--zv-tok-keyword)",
+  },
+  {
+    tag: [tags.string, tags.special(tags.string), tags.regexp, tags.character],
+    color: "var(--zv-tok-string)",
+  },
+  { tag: [tags.number, tags.bool, tags.null, tags.atom], color: "var(--zv-tok-number)" },
+  {
+    tag: [tags.comment, tags.lineComment, tags.blockComment, tags.docComment],
+    color: "var(--zv-tok-comment)",
+    fontStyle: "italic",
+  },
+  {
+    tag: [tags.typeName, tags.className, tags.namespace, tags.tagName],
+    color: "var(--zv-tok-type)",
+  },
+  {
+    tag: [tags.function(tags.variableName), tags.function(tags.propertyName), tags.macroName],
+    color: "var(--zv-tok-function)",
+  },
+  {
+    tag: [tags.attributeName, tags.propertyName, tags.labelName],
+    color: "var(--zv-tok-attribute)",
+  },
+  { tag: [tags.heading], color: "var(--zv-tok-keyword)", fontWeight: "bold" },
+  { tag: [tags.strong], fontWeight: "bold" },
+  { tag: [tags.emphasis], fontStyle: "italic" },
+  { tag: [tags.link, tags.url], color: "var(--zv-tok-type)", textDecoration: "underline" },
+  { tag: [tags.meta, tags.processingInstruction], color: "var(--zv-tok-attribute)" },
+  { tag: [tags.invalid], color: "var(--accent)" },
+]);
+
+/** The texts of the search panel and the go-to-line prompt. */
+const RUSSIAN_PHRASES: Record<string, string> = {
+  Find: "Найти",
+  Replace: "Заменить",
+  next: "далее",
+  previous: "назад",
+  all: "все",
+  "match case": "с учётом регистра",
+  regexp: "рег. выражение",
+  "by word": "слово целиком",
+  replace: "заменить",
+  "replace all": "заменить все",
+  close: "закрыть",
+  "current match": "текущее совпадение",
+  "replaced $ matches": "заменено совпадений: $",
+  "replaced match on line $": "заменено в строке $",
+  "on line": "в строке",
+  "Go to line": "Перейти к строке",
+  go: "перейти",
+  "Folded lines": "Свёрнутые строки",
+  "Unfolded lines": "Развёрнутые строки",
+  "Fold line": "Свернуть",
+  "Unfold line": "Развернуть",
+  "Control character": "Управляющий символ",
+};
+
+const SAVE_KEYS = ["Ctrl", "Meta"].flatMap((mod) =>
+  ["", "Shift-"].flatMap((shift) => ["s", "S"].map((key) => `${shift}${mod}-${key}`)),
+);
+
+export interface EditorSetupOptions {
+  onSave: () => void;
+  onChange: (state: EditorState) => void;
+}
+
+/** The parts that change while an editor lives: its language and whether it may be edited. */
+export const languageSlot = new Compartment();
+export const readOnlySlot = new Compartment();
+
+/** Everything an editor of one file holds, except its language (loaded later). */
+export function editorExtensions(
+  text: string,
+  readOnly: boolean,
+  options: EditorSetupOptions,
+): Extension[] {
+  return [
+    EditorState.lineSeparator.of(lineSeparatorOf(text)),
+    EditorState.tabSize.of(2),
+    EditorState.phrases.of(RUSSIAN_PHRASES),
+    EditorState.allowMultipleSelections.of(true),
+    readOnlySlot.of(EditorState.readOnly.of(readOnly)),
+    languageSlot.of([]),
+    lineNumbers(),
+    highlightActiveLineGutter(),
+    highlightSpecialChars(),
+    history(),
+    foldGutter(),
+    drawSelection(),
+    dropCursor(),
+    indentOnInput(),
+    syntaxHighlighting(paletteHighlight),
+    bracketMatching(),
+    closeBrackets(),
+    autocompletion(),
+    rectangularSelection(),
+    crosshairCursor(),
+    highlightActiveLine(),
+    highlightSelectionMatches(),
+    search({ top: true }),
+    EditorView.contentAttributes.of({
+      spellcheck: "false",
+      autocorrect: "off",
+      autocapitalize: "off",
+    }),
+    paletteTheme,
+    keymap.of([
+      // Ctrl+S or Cmd+S in any letter case, with or without Shift.
+      ...SAVE_KEYS.map((key) => ({
+        key,
+        preventDefault: true,
+        run: () => {
+          options.onSave();
+          return true;
+        },
+      })),
+      { key: "Mod-g", run: gotoLine, preventDefault: true },
+      { key: "Tab", run: insertTwoSpaces, shift: indentLess },
+      ...closeBracketsKeymap,
+      ...defaultKeymap,
+      ...searchKeymap,
+      ...historyKeymap,
+      ...foldKeymap,
+      ...completionKeymap,
+    ]),
+    EditorView.updateListener.of((update) => {
+      if (update.docChanged) options.onChange(update.state);
+    }),
+  ];
+}
+
+/** The language of a file by its name, loaded on demand; null for plain text. */
+export async function loadLanguage(name: string): Promise<Extension | null> {
+  // Names are matched as written first (Makefile, CMakeLists.txt), then in lower case (App.TSX).
+  const description =
+    LanguageDescription.matchFilename(languages, name) ??
+    LanguageDescription.matchFilename(languages, name.toLowerCase());
+  if (description === null) return null;
+  try {
+    return await description.load();
+  } catch {
+    return null;
+  }
+}
