@@ -232,7 +232,9 @@ describe("boot", () => {
       [true, null],
     ]);
     expect(state.activeSessionId).toBe(state.sessions[0]?.id);
-    expect(state.sessions[2]).toMatchObject({
+    // The store lists pinned sessions first.
+    expect(state.sessions.slice(1).map((session) => session.id)).toEqual(["s2", "s1"]);
+    expect(state.sessions[1]).toMatchObject({
       freedom: "auto",
       pinned: true,
       messagesLoaded: false,
