@@ -150,7 +150,7 @@ struct ProjectWatcher::Session {
   }
 
   void run() {
-    alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
+    alignas(inotify_event) std::array<char, std::size_t{64} * 1024> buffer{};
     bool pending = false;
     Clock::time_point first{};
     Clock::time_point last{};
