@@ -76,6 +76,11 @@ void quit_main_loop() {
 
 ShutdownSignalWatcher::ShutdownSignalWatcher(std::function<void()> on_signal)
     : thread_([this, on_signal = std::move(on_signal)] {
+        // Every other thread of the studio blocks the shutdown signals, so
+        // this one must take them: otherwise a signal can stay pending for
+        // good when no thread left unblocked (a library's) happens to exist.
+        sigset_t signals = shutdown_signals();
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         bool signalled = false;
         // Polls the stop flag between waits so the watcher can end with its owner.
         while (!stop_) {
