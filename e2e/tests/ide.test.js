@@ -75,15 +75,20 @@ describe("IDE layout on a real project folder", () => {
     const tree = page.getByTestId("file-tree");
     await tree.getByText("Cargo.toml").waitFor();
     await tree.getByText("main.rs").click();
-    const editor = page.getByTestId("editor").getByRole("textbox");
-    await editor.waitFor();
+    const content = page.getByTestId("code-editor").locator(".cm-content");
+    await content.getByText('println!("old");').waitFor();
     assert.equal(
-      await editor.inputValue(),
+      readFileSync(file("src", "main.rs"), "utf8"),
       'fn main() {\n    println!("old");\n}\n',
     );
 
-    await editor.fill('fn main() {\n    println!("new");\n}\n');
-    await editor.press("Control+s");
+    // Replace "old" by typing in the editor, as a user would.
+    await content.getByText('println!("old");').click();
+    await page.keyboard.press("End");
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press("ArrowLeft");
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press("Shift+ArrowLeft");
+    await page.keyboard.type("new");
+    await page.keyboard.press("Control+s");
     await page.getByTestId("notice").getByText("Сохранено: main.rs").waitFor();
     assert.equal(
       readFileSync(file("src", "main.rs"), "utf8"),
