@@ -18,6 +18,8 @@ APT_PACKAGES=(
   xvfb xauth dbus-x11 xdg-utils chromium fonts-dejavu-core
   # Checks the installer's desktop entries.
   desktop-file-utils
+  # Drives the real window (WebKitGTK) in the native tests and benchmarks.
+  webkit2gtk-driver
   ca-certificates
   # The loopback transport's event-loop HTTP server; clang with libFuzzer for
   # the fuzz target over its request decoding.

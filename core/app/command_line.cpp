@@ -35,6 +35,8 @@ Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& 
       options.gateway_url = arguments[++i];
     } else if (argument.starts_with("--gateway=")) {
       options.gateway_url = argument.substr(10);
+    } else if (argument == "--automation") {
+      options.automation = true;
     }
   }
   return options;

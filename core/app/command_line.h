@@ -21,11 +21,14 @@ struct StudioOptions {
   // The gateway address to use from now on (kept as the gateway_url
   // preference); checked at start, see gateway_address.h.
   std::optional<std::string> gateway_url;
+  // Let a local WebDriver (WebKitWebDriver) drive the window, for the
+  // benchmarks that measure the real web view. Off unless asked for.
+  bool automation = false;
 };
 
 // Reads "--serve", "--new-address", "--port N" / "--port=N" (1 to 65535) and
 // "--gateway URL" / "--gateway=URL" (the address is checked later, with the
-// environment).
+// environment) and "--automation".
 Result<StudioOptions> parse_studio_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace zv

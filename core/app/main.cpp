@@ -178,7 +178,9 @@ int main(int argc, char** argv) {
     // Callback servers call the events and the window: end them while both exist.
     auth_store.shutdown();
   } else {
-    zv::platform::StudioWindow window(opener);
+    zv::platform::WindowConfig window_config = zv::platform::studio_window_config();
+    window_config.allow_automation = options->automation;
+    zv::platform::StudioWindow window(opener, std::move(window_config));
     folder_dialog.set_parent(&window);
     zv::StudioContext context{**store, auth_store, folder_dialog, opener, window, window};
     status = run_window(context, folder_dialog, window);

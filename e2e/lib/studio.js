@@ -85,6 +85,7 @@ export async function startServe(
     origin,
     dataDir: data.path,
     pid: child.pid,
+    child,
     stop,
     restart,
     newAddress,

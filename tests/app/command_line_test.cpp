@@ -11,6 +11,7 @@ TEST(CommandLine, ServeAndPort) {
     bool serve;
     int port;
     bool new_address = false;
+    bool automation = false;
   };
   const Case cases[] = {
       {{}, false, 0},
@@ -19,6 +20,7 @@ TEST(CommandLine, ServeAndPort) {
       {{"--port=65535", "--serve"}, true, 65535},
       {{"--display=:1", "--serve"}, true, 0},  // Left to the toolkit.
       {{"--serve", "--new-address"}, true, 0, true},
+      {{"--automation"}, false, 0, false, true},
   };
   for (const Case& c : cases) {
     auto options = parse_studio_command_line(c.arguments);
@@ -26,6 +28,7 @@ TEST(CommandLine, ServeAndPort) {
     EXPECT_EQ(options->serve, c.serve);
     EXPECT_EQ(options->port, c.port);
     EXPECT_EQ(options->new_address, c.new_address);
+    EXPECT_EQ(options->automation, c.automation);
   }
 }
 

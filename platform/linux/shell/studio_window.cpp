@@ -62,6 +62,7 @@ struct StudioWindow::Impl {
   void evaluate(const std::string& script);
   void deliver(std::string_view event, const Json& payload);
   bool ask_page_before_closing();
+  void allow_automation(WebKitWebContext* context);
 };
 
 namespace {
@@ -166,6 +167,25 @@ WebKitWebContext* make_web_context(const std::string& identifier) {
 
 }  // namespace
 
+// A WebDriver session drives the one web view there is; it never opens others.
+void StudioWindow::Impl::allow_automation(WebKitWebContext* context) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(
+      context, "automation-started",
+      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, "zelvorant-studio");
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view",
+                         G_CALLBACK(+[](WebKitAutomationSession*, gpointer impl) -> WebKitWebView* {
+                           return static_cast<StudioWindow::Impl*>(impl)->view;
+                         }),
+                         data);
+      }),
+      this);
+}
+
 void StudioWindow::Impl::build(const AssetTable& assets) {
   window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_widget_set_name(GTK_WIDGET(window), config.label.c_str());
@@ -193,6 +213,7 @@ void StudioWindow::Impl::build(const AssetTable& assets) {
 
   WebKitWebContext* context = make_web_context(config.data_identifier);
   register_asset_scheme(context, assets);
+  if (config.allow_automation) allow_automation(context);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitUserScript* bridge = webkit_user_script_new(
@@ -206,8 +227,9 @@ void StudioWindow::Impl::build(const AssetTable& assets) {
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content, kBridgeHandlerName, nullptr);
 
-  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                      "user-content-manager", content, nullptr));
+  view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                   "is-controlled-by-automation", config.allow_automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
   g_object_unref(context);
   webkit_web_view_set_background_color(view, &background);
@@ -301,7 +323,7 @@ void StudioWindow::Impl::handle_message(JSCValue* value, WebKitScriptMessageRepl
     // Worker commands reply from a pool thread; the reply always goes back
     // to the page on the GTK thread.
     dispatcher->dispatch(call->name, call->args,
-                         [reply, context, traced, name, sent](Result<Json> result) {
+                         [reply, context, traced, name, sent](const Result<Json>& result) {
                            std::string envelope = encode_reply(result);
                            bool ok = result.ok();
                            run_on_main_thread([reply, context, envelope, traced, name, ok, sent] {

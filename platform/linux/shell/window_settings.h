@@ -37,6 +37,9 @@ struct WindowConfig {
   // Alt+F4) first asks the page with the event "window-close-requested"; the
   // page closes the window itself once nothing unsaved is left.
   bool ask_page_before_close = false;
+  // When set, a WebDriver session (WebKitWebDriver, which starts the program
+  // with WEBKIT_INSPECTOR_SERVER set) may drive this window's web view.
+  bool allow_automation = false;
 };
 
 // The studio's window.

@@ -1,0 +1,180 @@
+// The real studio window (GTK + WebKitGTK) driven through WebKitWebDriver, for
+// figures that must be taken in the web view users have. The studio runs with
+// `--automation`, which lets the driver's session drive its one web view. Needs
+// a display: run under `xvfb-run` (see bench/README.md).
+import { spawn } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { join } from "node:path";
+
+import { waitForBoot } from "./pageDriver.js";
+import { studioBinary, tempFolder } from "./studio.js";
+
+// W3C WebDriver names keys by private-use code points.
+const KEYS = {
+  Enter: "\uE007",
+  Escape: "\uE00C",
+  Backspace: "\uE003",
+  Tab: "\uE004",
+  ArrowUp: "\uE013",
+  ArrowDown: "\uE015",
+  Control: "\uE009",
+};
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForDriver(base, driver) {
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    if (driver.exitCode !== null) throw new Error("WebKitWebDriver ended at start");
+    try {
+      const status = await fetch(`${base}/status`);
+      if (status.ok) return;
+    } catch {
+      // Not listening yet.
+    }
+    if (Date.now() > deadline) throw new Error("WebKitWebDriver did not answer");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/** The pid of the studio that the WebDriver service started, or null. */
+function childStudioPid(driverPid) {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const close = stat.lastIndexOf(")");
+      const name = stat.slice(stat.indexOf("(") + 1, close);
+      const parent = Number(stat.slice(close + 2).split(" ")[1]);
+      if (parent === driverPid && name.startsWith("zelvorant-stud")) return Number(entry);
+    } catch {
+      // The process ended while the folder was read.
+    }
+  }
+  return null;
+}
+
+/**
+ * Starts the studio's window with its data in a temporary folder and answers a
+ * driver (see pageDriver.js) plus `stop()`. `env` reaches the studio, because
+ * the WebDriver service starts it with its own environment.
+ */
+export async function startWindowStudio({ env = {}, args = [], width = 1600, height = 1000 } = {}) {
+  if (!process.env.DISPLAY) {
+    throw new Error("the studio window needs a display: run this under xvfb-run");
+  }
+  const data = tempFolder("zv-webkit-data-");
+  const port = await freePort();
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: {
+      PATH: process.env.PATH,
+      DISPLAY: process.env.DISPLAY,
+      XAUTHORITY: process.env.XAUTHORITY ?? "",
+      HOME: data.path,
+      APPDATA: join(data.path, "roaming"),
+      XDG_CONFIG_HOME: join(data.path, "config"),
+      XDG_DATA_HOME: join(data.path, "share"),
+      XDG_CACHE_HOME: join(data.path, "cache"),
+      XDG_RUNTIME_DIR: data.path,
+      ZELVORANT_NO_KEYRING: "1",
+      ...env,
+    },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let driverLog = "";
+  driverProcess.stderr.on("data", (chunk) => (driverLog += chunk));
+  const base = `http://127.0.0.1:${port}`;
+  const call = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const reply = await response.json();
+    if (!response.ok) {
+      throw new Error(`WebDriver ${path}: ${reply.value?.message ?? response.status}\n${driverLog}`);
+    }
+    return reply.value;
+  };
+  const stopDriver = () => {
+    if (driverProcess.exitCode === null) driverProcess.kill("SIGTERM");
+  };
+  let sessionPath;
+  try {
+    await waitForDriver(base, driverProcess);
+    const session = await call("POST", "/session", {
+      capabilities: {
+        alwaysMatch: {
+          "webkitgtk:browserOptions": { binary: studioBinary, args: ["--automation", ...args] },
+        },
+      },
+    });
+    sessionPath = `/session/${session.sessionId}`;
+    await call("POST", `${sessionPath}/timeouts`, { script: 300000 });
+    await call("POST", `${sessionPath}/window/rect`, { width, height });
+  } catch (error) {
+    stopDriver();
+    data.remove();
+    throw error;
+  }
+
+  const driver = {
+    engine: "webkitgtk",
+    async evaluate(fn, arg) {
+      const script =
+        "const done = arguments[arguments.length - 1];" +
+        `Promise.resolve().then(() => (${fn.toString()})(arguments[0]))` +
+        ".then((value) => done({ ok: true, value: value === undefined ? null : value }), " +
+        "(error) => done({ ok: false, error: String((error && error.stack) || error) }));";
+      const answer = await call("POST", `${sessionPath}/execute/async`, {
+        script,
+        args: [arg === undefined ? null : arg],
+      });
+      if (!answer.ok) throw new Error(answer.error);
+      return answer.value;
+    },
+    async press(key) {
+      const value = KEYS[key] ?? key;
+      await call("POST", `${sessionPath}/actions`, {
+        actions: [
+          {
+            type: "key",
+            id: "keyboard",
+            actions: [
+              { type: "keyDown", value },
+              { type: "keyUp", value },
+            ],
+          },
+        ],
+      });
+    },
+    async reload() {
+      await call("POST", `${sessionPath}/refresh`, {});
+      await waitForBoot(driver);
+    },
+  };
+
+  const stop = async () => {
+    try {
+      await call("DELETE", sessionPath);
+    } catch {
+      // The window may be gone already.
+    }
+    const ended = new Promise((resolve) => driverProcess.on("exit", resolve));
+    stopDriver();
+    await ended;
+    data.remove();
+  };
+  await waitForBoot(driver);
+  return { driver, stop, dataDir: data.path, studioPid: () => childStudioPid(driverProcess.pid) };
+}
