@@ -1,12 +1,13 @@
 // The editor's speed measured inside the page, the same way in every engine
 // (Chromium through Playwright, WebKitGTK through the bench window).
 
-/** `count` lines of TypeScript, or as many as fill `bytes` when given. */
+/** `count` lines of TypeScript, or as many whole lines as fit in `bytes` when given. */
 export function lines(count, bytes = 0) {
   const out = [];
   let size = 0;
-  for (let i = 0; bytes ? size < bytes : i < count; i++) {
+  for (let i = 0; bytes ? true : i < count; i++) {
     const line = `export function value${i}(input: number): string { return \`\${input * ${i}}\`; } // ${i}`;
+    if (bytes && size + line.length + 1 > bytes) break;
     out.push(line);
     size += line.length + 1;
   }

@@ -2,6 +2,7 @@
 // transport, the gateway double in-process, and a signed-in account whose
 // token is stored in the core the way a sign-in stores it.
 import { startGatewayDouble } from "../../tools/gateway-double.mjs";
+import { pointAtGateway, signInByPassword } from "./signIn.js";
 import { launchBrowser, startServe } from "./studio.js";
 
 export const ACCOUNT = {
@@ -70,4 +71,36 @@ export async function startShell({ seed } = {}) {
     await page.getByTestId("splash").waitFor({ state: "detached" });
   };
   return { gateway, studio, browser, page, close, restart };
+}
+
+/**
+ * The studio over loopback with a gateway double, signed in on the sign-in
+ * screen as a user would, with `projectPath` opened from the start screen (the
+ * folder dialog answers it) and, unless `ide` is false, the IDE layout shown.
+ * `viewport` sizes the page first.
+ */
+export async function openProjectShell(projectPath, { ide = true, viewport } = {}) {
+  const gateway = await startGatewayDouble({ port: 0, sitePort: null });
+  gateway.control({ reset: true, accounts: [ACCOUNT] });
+  const studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: projectPath });
+  const browser = await launchBrowser();
+  const page = await browser.context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
+  await page.goto(studio.address);
+  await pointAtGateway(page, gateway.url);
+  await signInByPassword(page, ACCOUNT);
+  await page.getByTestId("start-screen").getByText("Открыть папку проекта").click();
+  if (ide) await showIde(page);
+  const close = async () => {
+    await browser.close();
+    await studio.stop();
+    await gateway.close();
+  };
+  return { gateway, studio, browser, page, close };
+}
+
+/** Switches to the IDE layout and waits for it. */
+export async function showIde(page) {
+  await page.getByTestId("mode-ide").click();
+  await page.getByTestId("ide-view").waitFor();
 }

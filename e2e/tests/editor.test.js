@@ -8,24 +8,16 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startGatewayDouble } from "../../tools/gateway-double.mjs";
-import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
-import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { openProjectShell } from "../lib/shellSetup.js";
+import { tempFolder } from "../lib/studio.js";
 
-const ACCOUNT = {
-  name: "Анна",
-  email: "anna@example.test",
-  password: "secret-1",
-};
 // Bytes that are not UTF-8 (a Latin-1 "é" and a NUL): shown with replacements, never written.
 const BINARY = Buffer.from([
   0x89, 0x50, 0x4e, 0x47, 0x00, 0xe9, 0x0d, 0x0a, 0xff,
 ]);
 
 describe("editor on a real project folder", () => {
-  let gateway;
-  let studio;
-  let browser;
+  let shell;
   let page;
   let project;
   const file = (...parts) => join(project.path, ...parts);
@@ -41,26 +33,12 @@ describe("editor on a real project folder", () => {
       "export {};\n",
     );
 
-    gateway = await startGatewayDouble({ port: 0, sitePort: null });
-    gateway.control({ reset: true, accounts: [ACCOUNT] });
-    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
-    browser = await launchBrowser();
-    page = await browser.context.newPage();
-    await page.goto(studio.address);
-    await pointAtGateway(page, gateway.url);
-    await signInByPassword(page, ACCOUNT);
-    await page
-      .getByTestId("start-screen")
-      .getByText("Открыть папку проекта")
-      .click();
-    await page.getByTestId("mode-ide").click();
-    await page.getByTestId("ide-view").waitFor();
+    shell = await openProjectShell(project.path);
+    page = shell.page;
   });
 
   after(async () => {
-    await browser?.close();
-    await studio?.stop();
-    await gateway?.close();
+    await shell?.close();
     project?.remove();
   });
 

@@ -8,21 +8,13 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startGatewayDouble } from "../../tools/gateway-double.mjs";
-import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
-import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { openProjectShell } from "../lib/shellSetup.js";
+import { tempFolder } from "../lib/studio.js";
 
 const artifacts = join(import.meta.dirname, "..", "artifacts");
-const ACCOUNT = {
-  name: "Анна",
-  email: "anna@example.test",
-  password: "secret-1",
-};
 
 describe("IDE layout on a real project folder", () => {
-  let gateway;
-  let studio;
-  let browser;
+  let shell;
   let page;
   let project;
   const file = (...parts) => join(project.path, ...parts);
@@ -48,26 +40,12 @@ describe("IDE layout on a real project folder", () => {
     git("add", ".");
     git("commit", "-qm", "start");
 
-    gateway = await startGatewayDouble({ port: 0, sitePort: null });
-    gateway.control({ reset: true, accounts: [ACCOUNT] });
-    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
-    browser = await launchBrowser();
-    page = await browser.context.newPage();
-    await page.goto(studio.address);
-    await pointAtGateway(page, gateway.url);
-    await signInByPassword(page, ACCOUNT);
-    await page
-      .getByTestId("start-screen")
-      .getByText("Открыть папку проекта")
-      .click();
-    await page.getByTestId("mode-ide").click();
-    await page.getByTestId("ide-view").waitFor();
+    shell = await openProjectShell(project.path);
+    page = shell.page;
   });
 
   after(async () => {
-    await browser?.close();
-    await studio?.stop();
-    await gateway?.close();
+    await shell?.close();
     project?.remove();
   });
 

@@ -8,15 +8,9 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startGatewayDouble } from "../../tools/gateway-double.mjs";
-import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
-import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { openProjectShell } from "../lib/shellSetup.js";
+import { tempFolder } from "../lib/studio.js";
 
-const ACCOUNT = {
-  name: "Анна",
-  email: "anna@example.test",
-  password: "secret-1",
-};
 
 // The calls the interface's test core must answer as this core does.
 const TERMINAL_CALLS = JSON.parse(
@@ -111,9 +105,7 @@ async function until(condition, what, ms = 10_000) {
 }
 
 describe("terminal", () => {
-  let gateway;
-  let studio;
-  let browser;
+  let shell;
   let page;
   let project;
   // Unique numbers, so that no other test's sleep is mistaken for ours.
@@ -129,25 +121,12 @@ describe("terminal", () => {
 
   before(async () => {
     project = tempFolder("zv-e2e-terminal-");
-    gateway = await startGatewayDouble({ port: 0, sitePort: null });
-    gateway.control({ reset: true, accounts: [ACCOUNT] });
-    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
-    browser = await launchBrowser();
-    page = await browser.context.newPage();
-    await page.goto(studio.address);
-    await pointAtGateway(page, gateway.url);
-    await signInByPassword(page, ACCOUNT);
-    await page
-      .getByTestId("start-screen")
-      .getByText("Открыть папку проекта")
-      .click();
-    await openIde();
+    shell = await openProjectShell(project.path);
+    page = shell.page;
   });
 
   after(async () => {
-    await browser?.close();
-    await studio?.stop();
-    await gateway?.close();
+    await shell?.close();
     project?.remove();
   });
 

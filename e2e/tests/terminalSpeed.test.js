@@ -7,41 +7,21 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startGatewayDouble } from "../../tools/gateway-double.mjs";
-import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
-import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { openProjectShell } from "../lib/shellSetup.js";
+import { tempFolder } from "../lib/studio.js";
 
-const ACCOUNT = {
-  name: "Анна",
-  email: "anna@example.test",
-  password: "secret-1",
-};
 const RUNS = 7;
 
 describe("terminal speed figures", () => {
-  let gateway;
-  let studio;
-  let browser;
+  let shell;
   let page;
   let project;
   const figures = { ideSwitchEmptyMs: [], ideSwitchMs: [], deckSwitchMs: [] };
 
   before(async () => {
     project = tempFolder("zv-e2e-terminal-speed-");
-    gateway = await startGatewayDouble({ port: 0, sitePort: null });
-    gateway.control({ reset: true, accounts: [ACCOUNT] });
-    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
-    browser = await launchBrowser();
-    page = await browser.context.newPage();
-    await page.goto(studio.address);
-    await pointAtGateway(page, gateway.url);
-    await signInByPassword(page, ACCOUNT);
-    await page
-      .getByTestId("start-screen")
-      .getByText("Открыть папку проекта")
-      .click();
-    await page.getByTestId("mode-ide").click();
-    await page.getByTestId("ide-view").waitFor();
+    shell = await openProjectShell(project.path);
+    page = shell.page;
   });
 
   after(async () => {
@@ -52,9 +32,7 @@ describe("terminal speed figures", () => {
       JSON.stringify(figures, null, 2),
     );
     console.log("terminal speed figures:", JSON.stringify(figures));
-    await browser?.close();
-    await studio?.stop();
-    await gateway?.close();
+    await shell?.close();
     project?.remove();
   });
 
