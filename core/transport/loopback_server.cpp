@@ -427,12 +427,14 @@ struct LoopbackServer::Impl {
     std::unique_lock lock(tick_mutex);
     while (!tick_wake.wait_for(lock, kEventKeepAlive, [this] { return tick_stop; })) {
       forget_stream_later();
-      std::vector<std::shared_ptr<EventStream>> live;
-      {
+      // Copied under the lock into a new vector (not assign() into an empty
+      // one: GCC 12 at -O3 then reports a null dereference in the shared
+      // pointers' destruction that cannot happen, and stops Release builds).
+      const auto live = [this] {
         std::lock_guard registry(registry_mutex);
-        live.assign(streams.begin(), streams.end());
-      }
-      for (auto& stream : live) stream->wake(true);
+        return std::vector<std::shared_ptr<EventStream>>(streams.begin(), streams.end());
+      }();
+      for (const auto& stream : live) stream->wake(true);
     }
   }
 

@@ -99,7 +99,12 @@ std::string temporary_name(const std::string& target) {
   std::string suffix;
   for (int i = 0; i < 10; ++i) suffix.push_back(kDigits[random() % 36]);
   // Short enough for any file system's name limit whatever the target's name.
-  return "." + target.substr(0, 100) + ".zv-" + suffix + ".tmp";
+  // Appended to a fresh string: `"." + target.substr(...)` inserts at the front
+  // of a temporary, where GCC 12 at -O3 reports a -Wrestrict overlap that
+  // cannot happen (GCC bug 105329) and stops Release builds.
+  std::string name = ".";
+  name.append(target, 0, 100).append(".zv-").append(suffix).append(".tmp");
+  return name;
 }
 
 // Writes `content` to a new temporary file in the open folder and renames it

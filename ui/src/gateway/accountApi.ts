@@ -9,10 +9,9 @@ import {
   type PairCode,
   type SignInResult,
 } from "./accountTypes";
+import { probeGatewayHealth } from "./gatewayProbe";
 import { GatewayError, gatewayHeaders, normalizeGatewayUrl } from "./gatewayUrl";
 import { isRecord } from "./serverEvents";
-
-export const HEALTH_TIMEOUT_MS = 2500;
 
 const JSON_ONLY = { "Content-Type": "application/json" };
 
@@ -84,19 +83,7 @@ function signInResult(
 
 /** Whether the gateway answers its health check with 2xx within 2.5 seconds. Never fails. */
 export async function checkGatewayHealth(address?: string | null): Promise<boolean> {
-  const controller = new AbortController();
-  const timer = setTimeout(() => {
-    controller.abort();
-  }, HEALTH_TIMEOUT_MS);
-  try {
-    const response = await fetch(endpoint(address, "/health"), { signal: controller.signal });
-    discard(response);
-    return response.ok;
-  } catch {
-    return false;
-  } finally {
-    clearTimeout(timer);
-  }
+  return (await probeGatewayHealth(address)).ok;
 }
 
 /** The base model list built from the gateway's managed list; the built-in list on any failure. */

@@ -1,5 +1,7 @@
-import { HEALTH_TIMEOUT_MS } from "./accountApi";
 import { normalizeGatewayUrl } from "./gatewayUrl";
+
+/** How long a health check waits for the gateway's whole answer. */
+export const HEALTH_TIMEOUT_MS = 2500;
 
 function hasBlankOrControl(text: string): boolean {
   for (let index = 0; index < text.length; index += 1) {
@@ -43,8 +45,8 @@ export interface GatewayProbe {
 /** The longest piece of the health answer shown. */
 export const PROBE_DETAIL_CHARS = 160;
 
-/** Asks the gateway's health check at `address` (2.5 s at most). Never fails. */
-export async function probeGatewayHealth(address: string): Promise<GatewayProbe> {
+/** Asks the gateway's health check at `address` (the default gateway when absent; 2.5 s at most). Never fails. */
+export async function probeGatewayHealth(address?: string | null): Promise<GatewayProbe> {
   const controller = new AbortController();
   const timer = setTimeout(() => {
     controller.abort();
