@@ -1,6 +1,8 @@
 #include "core/store/local_store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/store/protected_values.h"
 #include "core/store/schema.h"
 #include "core/store/search_query.h"
+#include "core/store/search_ranking.h"
 
 namespace zv {
 namespace {
@@ -50,23 +53,21 @@ constexpr const char* kSelectSessionPage = ZV_SESSION_COLUMNS
 constexpr const char* kSelectSessionById = ZV_SESSION_COLUMNS "WHERE s.id = ?1";
 #undef ZV_SESSION_COLUMNS
 
-// The best message of each matching session, best session first. The
-// candidates are the best-ranked matches, at most kSearchCandidates of them.
-constexpr int kSearchCandidates = 5000;
-constexpr const char* kSearchSessions = R"sql(
-WITH hits AS (
-  SELECT rowid AS rid, rank FROM local_messages_fts
-  WHERE local_messages_fts MATCH ?1 ORDER BY rank LIMIT ?2
-),
-best AS (
-  SELECT m.session_id AS sid, m.id AS mid, h.rid AS rid, h.rank AS rank,
-         ROW_NUMBER() OVER (PARTITION BY m.session_id ORDER BY h.rank, m.created_at DESC) AS n
-  FROM hits h JOIN local_messages m ON m.rowid = h.rid
+// The candidates of a search: the newest matching messages, at most
+// kSearchCandidates of them, each with its match density (see search_ranking.h)
+// and where its first match stands. Reading matches in the index's row order
+// stops after the candidates, so a word found in every message costs no more
+// than a rare one; ranking every match first made common words slow.
+constexpr std::int64_t kSearchCandidates = 2000;
+constexpr const char* kSearchCandidatesQuery = R"sql(
+WITH hits AS MATERIALIZED (
+  SELECT rowid AS rid, zv_match_density(local_messages_fts) AS density,
+         zv_first_match(local_messages_fts) AS first
+  FROM local_messages_fts WHERE local_messages_fts MATCH ?1 ORDER BY rowid DESC LIMIT ?2
 )
-SELECT sid, mid, rid FROM best WHERE n = 1 ORDER BY rank, sid LIMIT ?3)sql";
-constexpr const char* kSearchSnippet = R"sql(
-SELECT snippet(local_messages_fts, 0, '', '', '…', 16) FROM local_messages_fts
-WHERE local_messages_fts MATCH ?1 AND rowid = ?2)sql";
+SELECT m.session_id, m.id, h.rid, h.density, h.first
+FROM hits h JOIN local_messages m ON m.rowid = h.rid ORDER BY h.rid DESC)sql";
+constexpr const char* kSelectMessageContent = "SELECT content FROM local_messages WHERE rowid = ?1";
 
 constexpr const char* kUpsertSession = R"sql(
 INSERT INTO local_sessions (id, title, project_path, project_name, model_id, reasoning_effort,
@@ -133,10 +134,11 @@ std::int64_t system_now_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-LocalStore::LocalStore(std::filesystem::path path, sqlite::Database db,
+LocalStore::LocalStore(std::filesystem::path path, sqlite::Database db, SnippetCutter snippets,
                        std::shared_ptr<SecretProtector> protector, Clock clock)
     : path_(std::move(path)),
       db_(std::move(db)),
+      snippets_(std::move(snippets)),
       protector_(std::move(protector)),
       clock_(std::move(clock)) {}
 
@@ -159,8 +161,14 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
   if (auto index = ensure_search_index(*db); !index.ok()) {
     return prefixed("Ошибка инициализации схемы SQLite: ", index.error());
   }
-  return std::unique_ptr<LocalStore>(
-      new LocalStore(path, std::move(db).value(), std::move(protector), std::move(clock)));
+  if (auto functions = register_search_functions(db->handle()); !functions.ok()) {
+    return prefixed("Ошибка инициализации поиска: ", functions.error());
+  }
+  auto snippets = SnippetCutter::open(db->handle());
+  if (!snippets.ok()) return prefixed("Ошибка инициализации поиска: ", snippets.error());
+  return std::unique_ptr<LocalStore>(new LocalStore(path, std::move(db).value(),
+                                                    std::move(snippets).value(),
+                                                    std::move(protector), std::move(clock)));
 }
 
 Status LocalStore::ensure_search_index(sqlite::Database& db) {
@@ -262,33 +270,54 @@ Result<Json> LocalStore::search_messages(const std::string& query, std::int64_t 
   return locked([&]() -> Result<Json> {
     Json results = Json::array();
     if (match.empty()) return results;
-    struct Hit {
-      std::string session_id;
+    // The best candidate of each session: the densest match, the newest among
+    // equals (candidates come newest first).
+    struct Best {
       std::string message_id;
-      std::int64_t rowid;
+      std::int64_t rowid = 0;
+      double density = 0;
+      int first = 0;
     };
-    std::vector<Hit> hits;
+    std::map<std::string, Best> best;
     {
-      ZV_TRY(auto stmt, db_.prepare_cached(kSearchSessions));
-      stmt.bind(1, match).bind(2, std::int64_t{kSearchCandidates}).bind(3, limit);
+      ZV_TRY(auto stmt, db_.prepare_cached(kSearchCandidatesQuery));
+      stmt.bind(1, match).bind(2, kSearchCandidates);
       for (;;) {
         ZV_TRY(bool has_row, stmt.step());
         if (!has_row) break;
-        hits.push_back({stmt.column_text(0), stmt.column_text(1), stmt.column_int(2)});
+        Best candidate{stmt.column_text(1), stmt.column_int(2),
+                       sqlite3_column_double(stmt.handle(), 3),
+                       static_cast<int>(stmt.column_int(4))};
+        auto [at, added] = best.try_emplace(stmt.column_text(0), candidate);
+        if (!added && candidate.density > at->second.density) at->second = std::move(candidate);
       }
     }
-    for (const Hit& hit : hits) {
+    // Sessions by their best match: the densest first, then the newest.
+    std::vector<std::pair<const std::string*, const Best*>> order;
+    order.reserve(best.size());
+    for (const auto& [session_id, hit] : best) order.emplace_back(&session_id, &hit);
+    auto shown = std::min<std::size_t>(order.size(), static_cast<std::size_t>(limit));
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), [](const auto& a, const auto& b) {
+                        if (a.second->density != b.second->density) {
+                          return a.second->density > b.second->density;
+                        }
+                        return a.second->rowid > b.second->rowid;
+                      });
+    order.resize(shown);
+    for (const auto& [session_id, hit] : order) {
       ZV_TRY(auto session, db_.prepare_cached(kSelectSessionById));
-      session.bind(1, hit.session_id);
+      session.bind(1, *session_id);
       ZV_TRY(bool found, session.step());
       if (!found) continue;
       Json result = Json::object();
       result["session"] = to_json(read_session(session));
-      result["message_id"] = hit.message_id;
-      ZV_TRY(auto snippet, db_.prepare_cached(kSearchSnippet));
-      snippet.bind(1, match).bind(2, hit.rowid);
-      ZV_TRY(bool has_snippet, snippet.step());
-      result["snippet"] = has_snippet ? to_valid_utf8(snippet.column_text(0)) : std::string();
+      result["message_id"] = hit->message_id;
+      ZV_TRY(auto content, db_.prepare_cached(kSelectMessageContent));
+      content.bind(1, hit->rowid);
+      ZV_TRY(bool has_content, content.step());
+      result["snippet"] =
+          has_content ? to_valid_utf8(snippets_.cut(content.column_text(0), hit->first)) : "";
       results.push_back(std::move(result));
     }
     return results;

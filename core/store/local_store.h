@@ -11,6 +11,7 @@
 #include "core/app/json.h"
 #include "core/app/result.h"
 #include "core/store/records.h"
+#include "core/store/search_ranking.h"
 #include "core/store/secret_protector.h"
 #include "core/store/sqlite.h"
 
@@ -52,8 +53,11 @@ class LocalStore {
   // null on the last page.
   Result<Json> list_sessions_page(const std::optional<std::string>& project_path,
                                   const std::optional<SessionCursor>& after, std::int64_t limit);
-  // The sessions whose messages hold every word of `query`, best match first,
-  // each once with its best message and a snippet around the match.
+  // The sessions whose messages hold every word of `query`, each once with its
+  // best message and a snippet around the match. Only the newest 2000 matching
+  // messages are candidates. A session's best message is its densest match
+  // (matched words per word of the message), the newer among equals; sessions
+  // come in the order of their best messages, by the same rule.
   Result<Json> search_messages(const std::string& query, std::int64_t limit);
   Result<Json> upsert_project(LocalProjectRecord project);
   Status remove_project(const std::string& path);
@@ -66,7 +70,7 @@ class LocalStore {
   Result<std::optional<std::string>> get_kv(const std::string& key);
 
  private:
-  LocalStore(std::filesystem::path path, sqlite::Database db,
+  LocalStore(std::filesystem::path path, sqlite::Database db, SnippetCutter snippets,
              std::shared_ptr<SecretProtector> protector, Clock clock);
 
   // Runs `body` under the lock. An operation that ended abnormally while
@@ -85,6 +89,8 @@ class LocalStore {
 
   const std::filesystem::path path_;
   sqlite::Database db_;
+  // Uses the connection's full-text engine, so it is declared after it.
+  SnippetCutter snippets_;
   std::shared_ptr<SecretProtector> protector_;
   Clock clock_;
   std::mutex mutex_;

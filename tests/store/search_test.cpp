@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/store/schema.h"
 #include "core/store/search_query.h"
+#include "core/store/search_ranking.h"
 #include "tests/store/store_fixture.h"
 
 namespace zv::testing {
@@ -60,6 +62,39 @@ TEST(FtsQuery, TakesAtMostSixteenWords) {
   std::string query = fts_query(sixteen + "w16");
   EXPECT_NE(query.find("\"w15\"*"), std::string::npos);
   EXPECT_EQ(query.find("w16"), std::string::npos);
+}
+
+TEST(SnippetCutter, ShowsSixteenWordsFromFourBeforeTheMatchWithEllipsesWhereTheTextGoesOn) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  auto cutter = SnippetCutter::open(db);
+  ASSERT_TRUE(cutter.ok());
+  auto words = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i > 0 ? " w" : "w") + std::to_string(i);
+    return text;
+  };
+  struct Case {
+    std::string text;
+    int match;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a b c d e f g", 5, "…b c d e f g"},
+      {"a b c d e f g", 0, "a b c d e f g"},
+      {words(16), 0, words(16)},
+      {words(17), 0, words(16) + "…"},
+      {words(17), 5, "…w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16"},
+      {words(18), 5, "…w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16…"},
+      // Words as the index sees them: punctuation between words is kept,
+      // around the stretch it is not.
+      {"«Ещё раз»: миграция, снова!", 3, "Ещё раз»: миграция, снова"},
+      // A match past the text (changed since) shows its start.
+      {"a b", 9, "a b"},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cutter->cut(c.text, c.match), c.shown) << c.text;
 }
 
 TEST_F(SearchTest, PagesWalkEverySessionOnceInListOrderAcrossTies) {
@@ -132,6 +167,23 @@ TEST_F(SearchTest, TheLimitCutsTheSessionsNotTheirBestMessage) {
   EXPECT_EQ(find("общее", 1).size(), 1u);
   EXPECT_EQ(call_error("local_search_messages", {{"query", "общее"}, {"limit", 0}}),
             "Недопустимое число результатов: 0");
+}
+
+TEST_F(SearchTest, OnlyTheNewestTwoThousandMatchesAreCandidates) {
+  call("local_upsert_session", {{"session", session("old", 1)}});
+  call("local_upsert_session", {{"session", session("new", 2)}});
+  // The oldest match is the densest one.
+  call("local_save_message", {{"message", message("old1", "old", 1, "user", "ключ")}});
+  auto add_new = [&](int i) {
+    call("local_save_message",
+         {{"message", message("n" + std::to_string(i), "new", i, "user", "ключ и ещё три слова")}});
+  };
+  for (int i = 0; i < 1999; ++i) add_new(i);
+  // 2000 matches: the old one is still a candidate, and ranks first.
+  EXPECT_EQ(found_sessions(find("ключ")), (std::vector<std::string>{"old", "new"}));
+  add_new(1999);
+  // 2001 matches: it is no longer searched.
+  EXPECT_EQ(found_sessions(find("ключ")), (std::vector<std::string>{"new"}));
 }
 
 TEST_F(SearchTest, QueryTextIsSearchedForNeverObeyed) {

@@ -1,7 +1,8 @@
 // The paged session list and the message search of the test core, answering
 // as the native store does (checked against it by the shared table of calls in
-// tests/store/shared). The ranking is simpler than the core's: more matches in
-// a shorter message rank first.
+// tests/store/shared). The ranking is the core's: among the newest 2000
+// matching messages, the densest match (matched words per word) first, the
+// newer among equals; the snippet is simpler (the message's start).
 import type {
   LocalMessageRecord,
   LocalSessionRecord,
@@ -13,6 +14,8 @@ import type {
 const MAX_PAGE = 500;
 const MAX_RESULTS = 100;
 const MAX_TERMS = 16;
+/** The newest matching messages that are ranked; older matches are not searched. */
+const SEARCH_CANDIDATES = 2000;
 
 function withCount(
   session: LocalSessionRecord,
@@ -105,19 +108,25 @@ export function answerMessageSearch(
     .slice(0, MAX_TERMS)
     .map(tokens);
   if (phrases.length === 0) return Promise.resolve([]);
-  const best = new Map<string, { message: LocalMessageRecord; score: number }>();
-  for (const message of messages.values()) {
+  // Messages in the order they were first stored, as the index's rows; the
+  // newest first.
+  const stored = [...messages.values()];
+  const best = new Map<string, { message: LocalMessageRecord; score: number; order: number }>();
+  let candidates = 0;
+  for (let order = stored.length - 1; order >= 0 && candidates < SEARCH_CANDIDATES; order -= 1) {
+    const message = stored[order] as LocalMessageRecord;
     const words = tokens(message.content);
     const counts = phrases.map((phrase) => occurrences(words, phrase));
     if (counts.some((count) => count === 0)) continue;
+    candidates += 1;
     const score = counts.reduce((sum, count) => sum + count, 0) / Math.max(1, words.length);
     const current = best.get(message.session_id);
-    if (!current || score > current.score) best.set(message.session_id, { message, score });
+    if (!current || score > current.score) best.set(message.session_id, { message, score, order });
   }
   const byId = new Map(sessions.map((session) => [session.id, session]));
   const hits = [...best.entries()]
     .filter(([id]) => byId.has(id))
-    .sort(([a, x], [b, y]) => y.score - x.score || (a < b ? -1 : a > b ? 1 : 0))
+    .sort(([, x], [, y]) => y.score - x.score || y.order - x.order)
     .slice(0, limit)
     .map(([id, { message }]) => {
       const session = byId.get(id) as LocalSessionRecord;

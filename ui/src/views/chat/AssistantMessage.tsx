@@ -47,11 +47,16 @@ export const AssistantMessage = memo(function AssistantMessage({
   const header = replyHeader(message, models, compact);
   const hasText = message.content !== "";
   const failed = message.error !== undefined && message.error !== "";
+  // A streaming reply carries the steps its turn found in the text so far; a
+  // stored one may have none kept, and is read once. Reading the whole text
+  // again on every fragment made long replies stream slowly.
   const steps = useMemo(
     () =>
       message.planSteps && message.planSteps.length > 0
         ? message.planSteps
-        : extractPlanSteps(message.content, message.isStreaming, message.id),
+        : message.isStreaming
+          ? []
+          : extractPlanSteps(message.content, false, message.id),
     [message.planSteps, message.content, message.isStreaming, message.id],
   );
   const edits = showFileEdits ? (message.fileEdits ?? []) : [];

@@ -3,7 +3,8 @@ import { memo, useEffect, useRef, useState, type ReactElement } from "react";
 
 import { APPLIED_CONFIRM_MS, CHAT_TEXT, COPIED_CONFIRM_MS } from "./chatTexts";
 import { HighlightedLine } from "./HighlightedLine";
-import type { CodeSegment } from "./replySegments";
+import { LazyBlock } from "./LazyBlock";
+import { lineBlocks, lineInBlock, sameLines, type CodeSegment } from "./replySegments";
 
 /**
  * Applies a code block's code to a file (its own, or the open editor tab's,
@@ -65,21 +66,80 @@ export function lastNonEmptyLine(lines: readonly string[]): number {
   return lines.length - 1;
 }
 
+interface CodeRowsProps {
+  /** The number of the first line, from 0. */
+  start: number;
+  lines: readonly string[];
+  language: string;
+  /** The line (within the block) the caret follows, or -1. */
+  caretLine: number;
+  /** One of several blocks: drawn and laid out only near the viewport. */
+  blocked: boolean;
+  /** Drawn at once, near the viewport or not (the reply's last blocks). */
+  eager: boolean;
+}
+
+/** The height of a row of code before it is drawn (12 px at a line height of 1.6). */
+const CODE_ROW_ESTIMATE_PX = 19.2;
+
+/** A block of numbered, coloured lines, drawn again only when its own lines change. */
+const CodeRows = memo(
+  function CodeRows({
+    start,
+    lines,
+    language,
+    caretLine,
+    blocked,
+    eager,
+  }: CodeRowsProps): ReactElement {
+    const draw = () =>
+      lines.map((line, index) => (
+        <div className="zv-code__row" key={index}>
+          <span className="zv-code__number">{start + index + 1}</span>
+          <span className="zv-code__text">
+            <HighlightedLine line={line} language={language} />
+            {index === caretLine && <StreamingCaret />}
+          </span>
+        </div>
+      ));
+    if (!blocked) return <>{draw()}</>;
+    return (
+      <LazyBlock
+        eager={eager}
+        estimatePx={lines.length * CODE_ROW_ESTIMATE_PX}
+        className="zv-block zv-block--code"
+        draw={draw}
+      />
+    );
+  },
+  (before, after) =>
+    before.start === after.start &&
+    before.language === after.language &&
+    before.caretLine === after.caretLine &&
+    before.blocked === after.blocked &&
+    // Only becoming eager matters: a block already drawn stays drawn.
+    (before.eager || !after.eager) &&
+    sameLines(before.lines, after.lines),
+);
+
 interface CodeBlockProps {
   segment: CodeSegment;
   /** Offered when given. */
   onApply?: ApplyCodeBlock | undefined;
   /** The streaming caret stands after the last non-empty line. */
   caret: boolean;
+  /** How many of the last blocks of rows are drawn at once. */
+  eagerBlocks: number;
 }
 
-function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElement {
+function CodeBlockView({ segment, onApply, caret, eagerBlocks }: CodeBlockProps): ReactElement {
   const [applied, showApplied] = useConfirmation(APPLIED_CONFIRM_MS);
   const [copied, showCopied] = useConfirmation(COPIED_CONFIRM_MS);
   const [question, setQuestion] = useState<WriteQuestion | null>(null);
   const [undo, setUndo] = useState<(() => Promise<boolean>) | null>(null);
   const lines = segment.code.split("\n");
   const caretLine = caret ? lastNonEmptyLine(lines) : -1;
+  const blocks = lineBlocks(lines);
 
   const copy = () => {
     // A failed copy (no clipboard, no permission) is ignored.
@@ -174,14 +234,16 @@ function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElemen
         </div>
       )}
       <div className="zv-code__body">
-        {lines.map((line, index) => (
-          <div className="zv-code__row" key={index}>
-            <span className="zv-code__number">{index + 1}</span>
-            <span className="zv-code__text">
-              <HighlightedLine line={line} language={segment.lang} />
-              {index === caretLine && <StreamingCaret />}
-            </span>
-          </div>
+        {blocks.map((block, index) => (
+          <CodeRows
+            key={block.start}
+            start={block.start}
+            lines={block.lines}
+            language={segment.lang}
+            caretLine={lineInBlock(block, caretLine)}
+            blocked={blocks.length > 1}
+            eager={index >= blocks.length - eagerBlocks}
+          />
         ))}
       </div>
     </div>
@@ -191,12 +253,14 @@ function CodeBlockView({ segment, onApply, caret }: CodeBlockProps): ReactElemen
 /**
  * A code block of a reply: header with language, file and buttons; numbered,
  * coloured lines. A streaming reply is split afresh on every fragment, so a
- * block whose code has not changed is not drawn again.
+ * block whose code has not changed is not drawn again, and in a block that
+ * grows only its last run of lines is.
  */
 export const CodeBlock = memo(
   CodeBlockView,
   (before, after) =>
     before.caret === after.caret &&
+    before.eagerBlocks === after.eagerBlocks &&
     before.onApply === after.onApply &&
     before.segment.code === after.segment.code &&
     before.segment.lang === after.segment.lang &&

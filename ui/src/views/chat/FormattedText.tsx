@@ -2,7 +2,14 @@ import { Fragment, memo, useMemo, type ReactElement, type ReactNode } from "reac
 
 import { CodeBlock, StreamingCaret, lastNonEmptyLine, type ApplyCodeBlock } from "./CodeBlock";
 import { formatLine, type InlineSpan } from "./formattedLine";
-import { splitReplySegments } from "./replySegments";
+import { LazyBlock } from "./LazyBlock";
+import {
+  eagerBlocksOf,
+  lineBlocks,
+  lineInBlock,
+  sameLines,
+  splitReplySegments,
+} from "./replySegments";
 
 function Spans({ spans }: { spans: readonly InlineSpan[] }): ReactElement {
   return (
@@ -61,20 +68,71 @@ function TextLine({ line, caret }: { line: string; caret: ReactNode }): ReactEle
   }
 }
 
+/** The height a block of text is given before it is drawn, per line. */
+const TEXT_LINE_ESTIMATE_PX = 24;
+
+/** A block of a stretch of text, drawn again only when its own lines change. */
+const TextBlock = memo(
+  function TextBlock({
+    lines,
+    caretLine,
+    blocked,
+    eager,
+  }: {
+    lines: readonly string[];
+    /** The line (within the block) the caret follows, or -1. */
+    caretLine: number;
+    /** One of several blocks: drawn and laid out only near the viewport. */
+    blocked: boolean;
+    /** Drawn at once, near the viewport or not (the reply's last blocks). */
+    eager: boolean;
+  }): ReactElement {
+    const draw = () =>
+      lines.map((line, index) => (
+        <TextLine key={index} line={line} caret={index === caretLine && <StreamingCaret />} />
+      ));
+    if (!blocked) return <>{draw()}</>;
+    return (
+      <LazyBlock
+        eager={eager}
+        estimatePx={lines.length * TEXT_LINE_ESTIMATE_PX}
+        className="zv-block"
+        draw={draw}
+      />
+    );
+  },
+  (before, after) =>
+    before.caretLine === after.caretLine &&
+    before.blocked === after.blocked &&
+    // Only becoming eager matters: a block already drawn stays drawn.
+    (before.eager || !after.eager) &&
+    sameLines(before.lines, after.lines),
+);
+
 /** A stretch of text; unchanged stretches are not drawn again while a reply streams. */
 const TextSegmentView = memo(function TextSegmentView({
   text,
   caret,
+  eagerBlocks,
 }: {
   text: string;
   caret: boolean;
+  /** How many of the last blocks are drawn at once. */
+  eagerBlocks: number;
 }): ReactElement {
   const lines = text.split("\n");
   const caretLine = caret ? lastNonEmptyLine(lines) : -1;
+  const blocks = lineBlocks(lines);
   return (
     <div className="zv-text">
-      {lines.map((line, index) => (
-        <TextLine key={index} line={line} caret={index === caretLine && <StreamingCaret />} />
+      {blocks.map((block, index) => (
+        <TextBlock
+          key={block.start}
+          lines={block.lines}
+          caretLine={lineInBlock(block, caretLine)}
+          blocked={blocks.length > 1}
+          eager={index >= blocks.length - eagerBlocks}
+        />
       ))}
     </div>
   );
@@ -96,6 +154,7 @@ export function FormattedText({
   onApplyCode?: ApplyCodeBlock | undefined;
 }): ReactElement {
   const segments = useMemo(() => splitReplySegments(text), [text]);
+  const eager = eagerBlocksOf(segments);
   const last = segments.length - 1;
   return (
     <div className="zv-formatted">
@@ -106,9 +165,15 @@ export function FormattedText({
             segment={segment}
             onApply={onApplyCode}
             caret={streaming && index === last}
+            eagerBlocks={eager[index] ?? 0}
           />
         ) : (
-          <TextSegmentView key={index} text={segment.text} caret={streaming && index === last} />
+          <TextSegmentView
+            key={index}
+            text={segment.text}
+            caret={streaming && index === last}
+            eagerBlocks={eager[index] ?? 0}
+          />
         ),
       )}
     </div>

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 import type { FileEdit } from "../../agent/fileEdits";
+import { streamingReply } from "../../agent/sessionOps";
 import { I18nProvider, LocaleState } from "../../i18n";
 import { BUILTIN_MODELS } from "../../models/builtinModels";
 import type { ChatReply } from "./chatMessage";
@@ -215,7 +216,8 @@ describe("MessageView: plan card", () => {
   const planText = "## План\n1. Разобрать структуру\n2. Написать тесты\n";
 
   it("estimates the steps while streaming and completes them when the reply ends", () => {
-    const { rerender } = renderView([reply({ isStreaming: true, content: planText })], {
+    // A turn gives its streaming reply the steps found so far.
+    const { rerender } = renderView([streamingReply(reply({ isStreaming: true }), planText)], {
       running: true,
     });
     const card = screen.getByTestId("plan-card");

@@ -73,3 +73,69 @@ export function splitReplySegments(reply: string): ReplySegment[] {
   pushText(segments, reply.slice(from));
   return segments;
 }
+
+/** Lines drawn as one unit: a streaming reply draws only its last block again. */
+export const BLOCK_LINES = 40;
+
+/** A run of at most {@link BLOCK_LINES} lines of a segment, from line `start`. */
+export interface LineBlock {
+  start: number;
+  lines: readonly string[];
+}
+
+/**
+ * A segment's lines in blocks of {@link BLOCK_LINES}; every block but the last
+ * is full, so appending text changes only the last block (or adds blocks).
+ *
+ * @example lineBlocks(["a", "b"]) // [{ start: 0, lines: ["a", "b"] }]
+ */
+export function lineBlocks(lines: readonly string[]): LineBlock[] {
+  const blocks: LineBlock[] = [];
+  for (let start = 0; start < lines.length; start += BLOCK_LINES)
+    blocks.push({ start, lines: lines.slice(start, start + BLOCK_LINES) });
+  return blocks;
+}
+
+/** Where a segment's line stands within a block, or -1 when outside it (or when `line` is -1). */
+export function lineInBlock(block: LineBlock, line: number): number {
+  const at = line - block.start;
+  return at >= 0 && at < block.lines.length ? at : -1;
+}
+
+/** Whether two blocks show the same lines (compared by value: a reply is split afresh on every fragment). */
+export function sameLines(a: readonly string[], b: readonly string[]): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let index = 0; index < a.length; index++) if (a[index] !== b[index]) return false;
+  return true;
+}
+
+/** How many blocks at the end of a reply are drawn at once, where the view usually is. */
+export const EAGER_BLOCKS = 3;
+
+function lineCount(text: string): number {
+  let count = 1;
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) count += 1;
+  return count;
+}
+
+/**
+ * For each segment, how many of its last blocks are among the reply's last
+ * {@link EAGER_BLOCKS} blocks.
+ *
+ * @example eagerBlocksOf([{ kind: "text", text: "a" }, { kind: "text", text: "b" }]) // [1, 1]
+ */
+export function eagerBlocksOf(segments: readonly ReplySegment[]): number[] {
+  const eager = new Array<number>(segments.length).fill(0);
+  let left = EAGER_BLOCKS;
+  for (let index = segments.length - 1; index >= 0 && left > 0; index--) {
+    const segment = segments[index] as ReplySegment;
+    const blocks = Math.ceil(
+      lineCount(segment.kind === "code" ? segment.code : segment.text) / BLOCK_LINES,
+    );
+    const drawn = Math.min(blocks, left);
+    eager[index] = drawn;
+    left -= drawn;
+  }
+  return eager;
+}

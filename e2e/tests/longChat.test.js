@@ -1,0 +1,246 @@
+// Long conversations in a real browser against `zelvorant-studio --serve` and
+// the gateway double: a 5000-line reply streamed in 512-character fragments is
+// shown whole with the view at its end; the user can scroll away from it while
+// it streams and come back; a reply cut off mid-stream keeps its text and is
+// sent again by "Повторить"; a stream that goes silent fails with a clear text.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+
+import { startShell } from "../lib/shellSetup.js";
+
+/** The silence limit for this test, through the interface's storage override. */
+const IDLE_MS = 2000;
+
+/** A reply of `count` lines: a heading, a code block of most of them, a last line. */
+function longReply(count) {
+  const code = Array.from(
+    { length: count - 4 },
+    (_, index) =>
+      `const value${index} = compute(${index}); // строка ${index + 1}`,
+  );
+  return [
+    "## Большой ответ",
+    "```ts:src/big.ts",
+    ...code,
+    "```",
+    "Конец ответа.",
+  ].join("\n");
+}
+
+describe("long conversations", () => {
+  let shell;
+  let page;
+
+  before(async () => {
+    shell = await startShell({
+      seed: (seeded) =>
+        seeded.evaluate(
+          (ms) => localStorage.setItem("zv_stream_idle_ms", String(ms)),
+          IDLE_MS,
+        ),
+    });
+    page = shell.page;
+    await page.getByTestId("mode-deck").click();
+    await page.getByTestId("deck-view").waitFor();
+  });
+
+  after(async () => {
+    await shell?.close();
+  });
+
+  const deck = () => page.getByTestId("deck-view");
+  const composer = () => deck().getByTestId("composer");
+  const lastReply = () => deck().getByTestId("assistant-message").last();
+  const idle = () =>
+    composer().getByTitle("Отправить (Enter)").waitFor({ timeout: 60_000 });
+
+  async function send(task) {
+    await composer().getByRole("textbox").fill(task);
+    await composer().getByRole("textbox").press("Enter");
+  }
+
+  /** The conversation's scrolling element: how far its end is from the view. */
+  function distanceToEnd() {
+    return page.evaluate(() => {
+      const scroller = document.querySelector("[data-message-scroll]");
+      return scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight;
+    });
+  }
+
+  function chatRequests() {
+    return shell.gateway
+      .requests()
+      .filter((request) => request.path === "/v1/chat/completions");
+  }
+
+  it("streams a 5000-line reply whole and ends with its last line in view", async () => {
+    const reply = longReply(5000);
+    shell.gateway.control({
+      chatReplies: [reply],
+      chatChunkSize: 512,
+      chatDelayMs: 2,
+    });
+    await send("Напиши большой файл");
+    await idle();
+
+    // The view shows the end: the reply's last line is inside the viewport.
+    assert.ok((await distanceToEnd()) <= 48, "the view is at the end");
+    const scroller = page.locator("[data-message-scroll]").first();
+    const view = await scroller.boundingBox();
+    const end = await lastReply().getByText("Конец ответа.").boundingBox();
+    assert.ok(
+      end.y >= view.y && end.y + end.height <= view.y + view.height,
+      "last line visible",
+    );
+    assert.equal(await deck().getByTestId("to-latest").count(), 0);
+
+    // Blocks far from the view are drawn as the user comes near them: read
+    // the whole reply from its top to its end, then every line is there.
+    await scroller.evaluate(async (element) => {
+      const frame = () =>
+        new Promise((resolve) => requestAnimationFrame(resolve));
+      element.scrollTop = 0;
+      await frame();
+      while (
+        element.scrollTop + element.clientHeight <
+        element.scrollHeight - 1
+      ) {
+        element.scrollTop += element.clientHeight;
+        await frame();
+        await frame();
+      }
+    });
+    const rows = lastReply().locator(".zv-code__row");
+    for (
+      let waited = 0;
+      (await rows.count()) < 4996 && waited < 10_000;
+      waited += 100
+    )
+      await page.waitForTimeout(100);
+    assert.equal(await rows.count(), 4996);
+    assert.equal(
+      await rows.last().locator(".zv-code__text").textContent(),
+      "const value4995 = compute(4995); // строка 4996",
+    );
+    // Every character arrived, in order.
+    const shown = await lastReply().locator(".zv-code__text").allTextContents();
+    assert.deepEqual(shown, reply.split("\n").slice(2, -2));
+    await lastReply().getByText("Конец ответа.").waitFor();
+    assert.equal(await lastReply().getByTestId("streaming-caret").count(), 0);
+  });
+
+  it("stops following when the user scrolls up mid-stream, and «К последнему» brings the end back", async () => {
+    // A conversation of its own, so that the reply above is not in the way.
+    await page.getByTestId("sidebar-new-task").click();
+    shell.gateway.control({
+      chatReplies: [longReply(3000)],
+      chatChunkSize: 512,
+      chatDelayMs: 20,
+    });
+    await send("Ещё один большой файл");
+    await lastReply().locator(".zv-code__row").nth(400).waitFor();
+    const scroller = page.locator("[data-message-scroll]").first();
+    await scroller.hover();
+    await page.mouse.wheel(0, -3000);
+    await deck().getByTestId("to-latest").waitFor();
+    const top = await scroller.evaluate((element) => element.scrollTop);
+    // The reply goes on growing; the view stays where the user put it.
+    await lastReply().locator(".zv-code__row").nth(1500).waitFor();
+    const later = await scroller.evaluate((element) => element.scrollTop);
+    assert.ok(Math.abs(later - top) < 2, `the view stayed (${top} → ${later})`);
+    assert.ok((await distanceToEnd()) > 1000);
+
+    await deck().getByTestId("to-latest").click();
+    await idle();
+    assert.ok(
+      (await distanceToEnd()) <= 48,
+      "back at the end, and followed it to the finish",
+    );
+    await lastReply().getByText("Конец ответа.").waitFor();
+  });
+
+  it("keeps the text of a reply cut mid-stream and sends the same request again on «Повторить»", async () => {
+    const before = chatRequests().length;
+    shell.gateway.control({
+      answers: [
+        {
+          method: "POST",
+          path: "/v1/chat/completions",
+          headers: { "Content-Type": "text/event-stream" },
+          chunks: [
+            `data: ${JSON.stringify({ choices: [{ delta: { content: "Начало ответа, " } }] })}\n\n`,
+            `data: ${JSON.stringify({ choices: [{ delta: { content: "которое успело прийти" } }] })}\n\n`,
+            ": ещё пишу\n\n",
+          ],
+          // Time for the browser to read the text before the connection
+          // drops: a reset discards what the reader has not taken yet.
+          chunkDelayMs: 400,
+          cut: true,
+        },
+      ],
+      chatReplies: ["Полный ответ после повтора."],
+    });
+    await send("Расскажи про сборку");
+    const failed = lastReply();
+    await failed.getByTestId("reply-error").waitFor();
+    await failed.getByText("Начало ответа, которое успело прийти").waitFor();
+    assert.match(
+      await failed.getByTestId("reply-error").innerText(),
+      /Соединение с сервером Zelvorant прервалось во время ответа/,
+    );
+    await idle();
+
+    await failed.getByTestId("reply-retry").click();
+    await lastReply().getByText("Полный ответ после повтора.").waitFor();
+    await idle();
+    assert.equal(await lastReply().getByTestId("reply-error").count(), 0);
+    assert.equal(
+      await lastReply().getByText("которое успело прийти").count(),
+      0,
+    );
+    // The reply was replaced in place, and the request went out again unchanged.
+    assert.equal(
+      await deck()
+        .getByTestId("user-message")
+        .filter({ hasText: "Расскажи про сборку" })
+        .count(),
+      1,
+    );
+    const sent = chatRequests().slice(before);
+    assert.equal(sent.length, 2);
+    assert.deepEqual(
+      JSON.parse(sent[1].body).messages,
+      JSON.parse(sent[0].body).messages,
+    );
+  });
+
+  it("fails a stream that sends nothing for the silence limit, keeping what arrived", async () => {
+    shell.gateway.control({
+      answers: [
+        {
+          method: "POST",
+          path: "/v1/chat/completions",
+          headers: { "Content-Type": "text/event-stream" },
+          chunks: [
+            `data: ${JSON.stringify({ choices: [{ delta: { content: "Думаю над ответом" } }] })}\n\n`,
+          ],
+          hang: true,
+        },
+      ],
+    });
+    const started = Date.now();
+    await send("Зависни");
+    const failed = lastReply();
+    await failed.getByTestId("reply-error").waitFor({ timeout: 20_000 });
+    const took = Date.now() - started;
+    assert.match(
+      await failed.getByTestId("reply-error").innerText(),
+      /Сервер Zelvorant не присылает данных уже 2 с, ответ остановлен/,
+    );
+    assert.ok(took >= IDLE_MS, `not before the limit (${took} ms)`);
+    await failed.getByText("Думаю над ответом").waitFor();
+    // The turn is over: sending is offered again, and "Повторить" too.
+    await idle();
+    await failed.getByTestId("reply-retry").waitFor();
+  });
+});
