@@ -54,6 +54,22 @@ Result<std::int64_t> Arguments::integer(std::string_view name) const {
   return invalid(name, "expected an integer, found " + json_type_name(*value));
 }
 
+Result<std::vector<std::string>> Arguments::text_list(std::string_view name) const {
+  const Json* value = find(name);
+  if (value == nullptr) return invalid(name, "missing required key " + std::string(name));
+  if (!value->is_array())
+    return invalid(name, "expected an array, found " + json_type_name(*value));
+  std::vector<std::string> items;
+  items.reserve(value->size());
+  for (const Json& item : *value) {
+    if (!item.is_string()) {
+      return invalid(name, "expected an array of strings, found " + json_type_name(item));
+    }
+    items.push_back(item.get<std::string>());
+  }
+  return items;
+}
+
 Result<std::optional<std::string>> Arguments::optional_text(std::string_view name) const {
   const Json* value = find(name);
   if (value == nullptr || value->is_null()) return std::optional<std::string>{};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app/json.h"
 #include "core/app/result.h"
@@ -28,6 +29,8 @@ class Arguments {
   Result<std::optional<Json>> optional_object(std::string_view name) const;
   // A whole number that fits 64 bits.
   Result<std::int64_t> integer(std::string_view name) const;
+  // A JSON array whose items are all texts.
+  Result<std::vector<std::string>> text_list(std::string_view name) const;
 
   Error invalid(std::string_view name, std::string_view reason) const;
 

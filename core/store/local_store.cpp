@@ -4,7 +4,9 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "core/app/utf8.h"
@@ -160,6 +162,9 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
   }
   if (auto index = ensure_search_index(*db); !index.ok()) {
     return prefixed("Ошибка инициализации схемы SQLite: ", index.error());
+  }
+  if (auto attachments = db->exec(kAttachmentsSchemaScript); !attachments.ok()) {
+    return prefixed("Ошибка инициализации схемы SQLite: ", attachments.error());
   }
   if (auto functions = register_search_functions(db->handle()); !functions.ok()) {
     return prefixed("Ошибка инициализации поиска: ", functions.error());
@@ -548,6 +553,97 @@ Result<Json> LocalStore::bootstrap() {
     snapshot["sessions"] = std::move(sessions);
     snapshot["kv"] = std::move(kv);
     return snapshot;
+  });
+}
+
+// Attachments of sessions.
+
+namespace {
+
+constexpr const char* kSelectAttachments = R"sql(
+SELECT path, position, added_at FROM local_session_attachments
+WHERE session_id = ?1 ORDER BY position ASC)sql";
+
+constexpr const char* kUpsertAttachment = R"sql(
+INSERT INTO local_session_attachments (session_id, path, position, added_at)
+VALUES (?1, ?2, ?3, ?4)
+ON CONFLICT(session_id, path) DO UPDATE SET position = excluded.position)sql";
+
+// A path the attachment may keep: relative, "/" between non-empty names, none
+// of them "." or "..", no NUL. The read that uses it is confined to the project
+// anyway; this keeps the stored list meaningful.
+bool is_attachable_path(const std::string& path) {
+  if (path.empty() || path.size() > 4096 || path.front() == '/') return false;
+  if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = path.find('/', start);
+    std::string_view name(path.data() + start,
+                          (end == std::string::npos ? path.size() : end) - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+Result<Json> LocalStore::list_session_attachments(const std::string& session_id) {
+  return locked([&]() -> Result<Json> {
+    ZV_TRY(auto stmt, db_.prepare_cached(kSelectAttachments));
+    stmt.bind(1, session_id);
+    Json attachments = Json::array();
+    for (;;) {
+      ZV_TRY(bool has_row, stmt.step());
+      if (!has_row) break;
+      attachments.push_back(Json{{"path", to_valid_utf8(stmt.column_text(0))},
+                                 {"position", stmt.column_int(1)},
+                                 {"added_at", stmt.column_int(2)}});
+    }
+    return attachments;
+  });
+}
+
+Status LocalStore::set_session_attachments(const std::string& session_id,
+                                           const std::vector<std::string>& paths) {
+  std::vector<std::string> unique;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& path : paths) {
+    if (!is_attachable_path(path)) return make_error("Недопустимый путь вложения: " + path);
+    if (seen.insert(path).second) unique.push_back(path);
+  }
+  if (unique.size() > kMaxSessionAttachments) {
+    return make_error("Слишком много вложений: " + std::to_string(unique.size()) + " (не больше " +
+                      std::to_string(kMaxSessionAttachments) + ")");
+  }
+  return locked([&]() -> Status {
+    const std::int64_t now = clock_();
+    auto write_all = [&]() -> Status {
+      {
+        // Positions are rewritten below; the ones left over are the paths removed.
+        ZV_TRY(auto clear, db_.prepare_cached("UPDATE local_session_attachments SET position = -1 "
+                                              "WHERE session_id = ?1"));
+        clear.bind(1, session_id);
+        ZV_CHECK(clear.run());
+      }
+      std::int64_t position = 0;
+      for (const std::string& path : unique) {
+        ZV_TRY(auto upsert, db_.prepare_cached(kUpsertAttachment));
+        upsert.bind(1, session_id).bind(2, path).bind(3, position++).bind(4, now);
+        ZV_CHECK(upsert.run());
+      }
+      ZV_TRY(auto prune, db_.prepare_cached("DELETE FROM local_session_attachments "
+                                            "WHERE session_id = ?1 AND position < 0"));
+      prune.bind(1, session_id);
+      return prune.run();
+    };
+    ZV_CHECK(db_.exec("BEGIN IMMEDIATE"));
+    Status done = write_all();
+    if (!done.ok()) {
+      (void)db_.exec("ROLLBACK");
+      return prefixed("Ошибка сохранения вложений: ", done.error());
+    }
+    return db_.exec("COMMIT");
   });
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app/json.h"
 #include "core/app/result.h"
@@ -34,6 +35,8 @@ struct SessionCursor {
 // The bounds of a page of sessions and of a search's answer.
 inline constexpr std::int64_t kMaxSessionPage = 500;
 inline constexpr std::int64_t kMaxSearchResults = 100;
+// The most files one session may have attached.
+inline constexpr std::size_t kMaxSessionAttachments = 100;
 
 class LocalStore {
  public:
@@ -68,6 +71,14 @@ class LocalStore {
   Status save_message(LocalMessageRecord message);
   Status set_kv(const std::string& key, const std::string& value);
   Result<std::optional<std::string>> get_kv(const std::string& key);
+  // The session's attached files in attachment order: [{path, position, added_at}].
+  Result<Json> list_session_attachments(const std::string& session_id);
+  // Replaces the session's attachments with `paths` in that order, in one
+  // transaction; a path attached before keeps its time. Each path must be
+  // relative to the project folder ("/" between names, no "." or ".."
+  // names); repeats count once; at most kMaxSessionAttachments.
+  Status set_session_attachments(const std::string& session_id,
+                                 const std::vector<std::string>& paths);
 
  private:
   LocalStore(std::filesystem::path path, sqlite::Database db, SnippetCutter snippets,

@@ -87,4 +87,20 @@ BEGIN
 END;
 )sql";
 
+// The files attached to a session, by their path relative to the project
+// folder, in the order they were attached. Run after kSchemaScript; a database
+// from before attachments simply gains the empty table.
+inline constexpr const char* kAttachmentsSchemaScript = R"sql(
+CREATE TABLE IF NOT EXISTS local_session_attachments (
+  session_id TEXT NOT NULL REFERENCES local_sessions(id) ON DELETE CASCADE,
+  path TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  added_at INTEGER NOT NULL,
+  PRIMARY KEY (session_id, path)
+);
+
+CREATE INDEX IF NOT EXISTS idx_local_session_attachments_position
+  ON local_session_attachments(session_id, position ASC);
+)sql";
+
 }  // namespace zv

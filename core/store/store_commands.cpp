@@ -87,6 +87,17 @@ void register_store_commands(CommandTable& table, LocalStore& store) {
       return value ? Json(*value) : Json(nullptr);
     });
   });
+  // Attachments of sessions.
+  table.add("local_list_session_attachments", on, [s](const Arguments& args) -> Result<Job> {
+    ZV_TRY(auto session_id, args.text("sessionId"));
+    return Job([s, session_id] { return s->list_session_attachments(session_id); });
+  });
+  table.add("local_set_session_attachments", on, [s](const Arguments& args) -> Result<Job> {
+    ZV_TRY(auto session_id, args.text("sessionId"));
+    ZV_TRY(auto paths, args.text_list("paths"));
+    return Job(
+        [s, session_id, paths] { return to_null(s->set_session_attachments(session_id, paths)); });
+  });
 }
 
 }  // namespace zv

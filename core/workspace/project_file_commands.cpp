@@ -23,6 +23,17 @@ void register_project_file_commands(CommandTable& table, EventSink& events) {
     });
   });
 
+  table.add("list_project_paths", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string root, args.text("root"));
+    ZV_TRY(std::int64_t limit, args.integer("limit"));
+    if (limit < 1 || limit > static_cast<std::int64_t>(kProjectMapLimitMax)) {
+      return args.invalid("limit", "expected 1 to " + std::to_string(kProjectMapLimitMax));
+    }
+    return Job([root = std::move(root), limit] {
+      return list_project_paths(root, static_cast<std::size_t>(limit));
+    });
+  });
+
   // One watcher for the process: watching a project ends the watch of the previous one.
   auto watcher = std::make_shared<ProjectWatcher>(events);
   table.add("watch_project", RunsOn::worker, [watcher](const Arguments& args) -> Result<Job> {

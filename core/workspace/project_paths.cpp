@@ -1,6 +1,7 @@
 #include "core/workspace/project_paths.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <system_error>
@@ -45,20 +46,21 @@ bool is_ordered_subsequence(std::string_view query, std::string_view text) {
   return true;
 }
 
-Result<Json> search_project_files(const std::string& root, std::string_view query,
-                                  std::size_t limit) {
+namespace {
+
+// Walks the project's files below `root`, breadth first so that shallow files
+// come first, each folder's files in lower-cased name order before its
+// subfolders. `on_file` gets each relative path and answers whether to go on.
+// Ignored names are skipped; links to folders are not entered.
+template <typename OnFile>
+Status walk_project_files(const std::string& root, OnFile&& on_file) {
   std::error_code ec;
   if (root.empty() || root.find('\0') != std::string::npos || !fs::is_directory(root, ec)) {
     return make_error("Папка не найдена: " + root);
   }
-  const std::string wanted =
-      to_lower_text(is_valid_utf8(query) ? std::string(query) : to_valid_utf8(query));
-  Json paths = Json::array();
-  bool truncated = false;
-  // Breadth first, so that a capped answer keeps the shallow files.
   std::deque<PendingFolder> pending;
   pending.push_back({root, ""});
-  while (!pending.empty() && !truncated) {
+  while (!pending.empty()) {
     PendingFolder folder = std::move(pending.front());
     pending.pop_front();
     auto reader = DirectoryReader::open(folder.raw_path);
@@ -83,13 +85,7 @@ Result<Json> search_project_files(const std::string& root, std::string_view quer
     sort_names(files);
     sort_names(folders);
     for (Name& file : files) {
-      std::string rel = folder.rel_prefix + file.shown;
-      if (!wanted.empty() && !is_ordered_subsequence(wanted, to_lower_text(rel))) continue;
-      if (paths.size() >= limit) {
-        truncated = true;
-        break;
-      }
-      paths.push_back(std::move(rel));
+      if (!on_file(folder.rel_prefix + file.shown)) return success();
     }
     std::string base = folder.raw_path;
     if (base.back() != '/') base.push_back('/');
@@ -97,9 +93,43 @@ Result<Json> search_project_files(const std::string& root, std::string_view quer
       pending.push_back({base + sub.raw, folder.rel_prefix + sub.shown + "/"});
     }
   }
+  return success();
+}
+
+}  // namespace
+
+Result<Json> search_project_files(const std::string& root, std::string_view query,
+                                  std::size_t limit) {
+  const std::string wanted =
+      to_lower_text(is_valid_utf8(query) ? std::string(query) : to_valid_utf8(query));
+  Json paths = Json::array();
+  bool truncated = false;
+  ZV_CHECK(walk_project_files(root, [&](std::string rel) {
+    if (!wanted.empty() && !is_ordered_subsequence(wanted, to_lower_text(rel))) return true;
+    if (paths.size() >= limit) {
+      truncated = true;
+      return false;
+    }
+    paths.push_back(std::move(rel));
+    return true;
+  }));
   Json answer = Json::object();
   answer["paths"] = std::move(paths);
   answer["truncated"] = truncated;
+  return answer;
+}
+
+Result<Json> list_project_paths(const std::string& root, std::size_t limit) {
+  Json paths = Json::array();
+  std::int64_t total = 0;
+  ZV_CHECK(walk_project_files(root, [&](std::string rel) {
+    ++total;
+    if (paths.size() < limit) paths.push_back(std::move(rel));
+    return true;
+  }));
+  Json answer = Json::object();
+  answer["paths"] = std::move(paths);
+  answer["total"] = total;
   return answer;
 }
 

@@ -27,4 +27,14 @@ bool is_ordered_subsequence(std::string_view query, std::string_view text);
 Result<Json> search_project_files(const std::string& root, std::string_view query,
                                   std::size_t limit);
 
+// The most paths one repository map may ask for.
+inline constexpr std::size_t kProjectMapLimitMax = 100000;
+
+// The repository map: the project's files in the order search_project_files
+// lists them, at most `limit` (1 to 100,000), with the number of all files
+// so that the caller can say how many were left out:
+// { "paths": [...], "total": every file found }.
+// Fails with "Папка не найдена: " and the root when it is not a folder.
+Result<Json> list_project_paths(const std::string& root, std::size_t limit);
+
 }  // namespace zv

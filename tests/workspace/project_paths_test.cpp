@@ -123,5 +123,43 @@ TEST_F(ProjectPathsTest, RefusesBadLimitsAndMissingFolders) {
   EXPECT_EQ(missing.error().message, "Папка не найдена: " + (dir / "nowhere").native());
 }
 
+// The repository map: every file in the search's order, capped, with the
+// number of all files so that the prompt can say how many were left out.
+TEST_F(ProjectPathsTest, TheRepositoryMapCapsItsPathsAndCountsEveryFile) {
+  write_file(dir / "b.txt", "x");
+  write_file(dir / "a.txt", "x");
+  write_file(dir / "src/deep/c.ts", "x");
+  write_file(dir / "node_modules/pkg/index.js", "x");
+  write_file(dir / ".git/HEAD", "x");
+  auto map = [&](Json limit) {
+    return dispatcher.call("list_project_paths", {{"root", dir.path().native()}, {"limit", limit}});
+  };
+  struct Case {
+    int limit;
+    std::vector<std::string> paths;
+  };
+  const std::vector<Case> cases = {
+      {2, {"a.txt", "b.txt"}},
+      {3, {"a.txt", "b.txt", "src/deep/c.ts"}},
+      {4, {"a.txt", "b.txt", "src/deep/c.ts"}},
+  };
+  for (const Case& c : cases) {
+    auto answer = map(c.limit);
+    ASSERT_TRUE(answer.ok()) << answer.error().message;
+    EXPECT_EQ((*answer)["paths"].get<std::vector<std::string>>(), c.paths) << c.limit;
+    EXPECT_EQ((*answer)["total"], 3) << c.limit;
+  }
+  for (Json bad : {Json(0), Json(100001), Json("3")}) {
+    auto answer = map(bad);
+    ASSERT_FALSE(answer.ok()) << bad.dump();
+    EXPECT_NE(answer.error().message.find("invalid args `limit`"), std::string::npos);
+  }
+  EXPECT_TRUE(map(100000).ok());
+  auto missing =
+      dispatcher.call("list_project_paths", {{"root", (dir / "nowhere").native()}, {"limit", 10}});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "Папка не найдена: " + (dir / "nowhere").native());
+}
+
 }  // namespace
 }  // namespace zv

@@ -17,6 +17,8 @@ export interface PromptContext {
   /** The active editor tab with its current (possibly unsaved) text. */
   openFile: { relPath: string; text: string } | null;
   freedom: AutonomyMode;
+  /** The attached files and the repository map (see attachedContext.ts); absent or empty when none. */
+  attached?: string;
 }
 
 const MODE_LINES: Record<AutonomyMode, string> = {
@@ -50,6 +52,8 @@ export function buildSystemPrompt(context: PromptContext): string {
     const text = openFile.text.slice(0, OPEN_FILE_PROMPT_CHARS);
     lines.push(`Текущий открытый файл в IDE: ${openFile.relPath}\n${FENCE}\n${text}\n${FENCE}`);
   }
+  // The attached files and the repository map follow the open file.
+  if (context.attached) lines.push(context.attached);
   lines.push(MODE_LINES[context.freedom]);
   return lines.join("\n");
 }

@@ -25,6 +25,8 @@ import type {
   LocalSessionRecord,
   ProjectFileSearch,
   ProjectFileText,
+  ProjectPathList,
+  SessionAttachment,
   MessageSearchHit,
   ProjectSummary,
   SessionCursor,
@@ -235,4 +237,24 @@ export function watchProject(root: string): Promise<ProjectWatch | null> {
 
 export function unwatchProject(): Promise<void> {
   return run("unwatch_project", {});
+}
+
+// Attachments of sessions and the repository map.
+
+/** The files attached to a stored session, in attachment order. */
+export function localListSessionAttachments(sessionId: string): Promise<SessionAttachment[]> {
+  return call("local_list_session_attachments", { sessionId }, (): SessionAttachment[] => []);
+}
+
+/** Replaces the stored session's attachments with these relative paths, in this order. */
+export function localSetSessionAttachments(sessionId: string, paths: string[]): Promise<void> {
+  return run("local_set_session_attachments", { sessionId, paths });
+}
+
+/** The project's files for the repository map (ignored folders skipped), capped, with their total. */
+export function listProjectPaths(root: string, limit: number): Promise<ProjectPathList> {
+  return call("list_project_paths", { root, limit }, (): ProjectPathList => ({
+    paths: [],
+    total: 0,
+  }));
 }

@@ -215,6 +215,19 @@ export interface MessageSearchHit {
   snippet: string;
 }
 
+/** One file attached to a session: its path relative to the project folder. */
+export interface SessionAttachment {
+  path: string;
+  position: number;
+  added_at: number;
+}
+
+/** The repository map: the first `limit` files of the project, and how many there are in all. */
+export interface ProjectPathList {
+  paths: string[];
+  total: number;
+}
+
 type NoArguments = Record<string, never>;
 
 /** Every command the interface calls: its argument object and its result. */
@@ -256,6 +269,10 @@ export interface CommandSignatures {
   };
   watch_project: { args: { root: string }; result: ProjectWatch };
   unwatch_project: { args: NoArguments; result: null };
+  // Attachments of sessions and the repository map.
+  local_list_session_attachments: { args: { sessionId: string }; result: SessionAttachment[] };
+  local_set_session_attachments: { args: { sessionId: string; paths: string[] }; result: null };
+  list_project_paths: { args: { root: string; limit: number }; result: ProjectPathList };
 }
 
 export type CommandName = keyof CommandSignatures;

@@ -5,6 +5,7 @@ import {
   type SessionCursor,
   type SystemInfo,
 } from "../bridge";
+import { DEFAULT_ATTACHMENT_BUDGET } from "../agent/attachedContext";
 import { DEFAULT_GATEWAY_URL } from "../gateway/gatewayUrl";
 import type { AccountInfo } from "../gateway/accountTypes";
 import { BUILTIN_MODELS } from "../models/builtinModels";
@@ -18,7 +19,8 @@ import type { ChatSession } from "./sessions";
 
 export type Screen = "home" | "workspace" | "settings";
 export type WorkspaceMode = "vibe" | "ide";
-export type SettingsTab = "account" | "limits" | "devices" | "ollama" | "appearance" | "about";
+export type SettingsTab =
+  "account" | "limits" | "devices" | "ollama" | "appearance" | "about" | "context";
 
 /** One open file of the editor. */
 export interface EditorTab {
@@ -126,6 +128,14 @@ export interface AppState {
   terminalHistories: Record<string, string[]>;
   /** The active project's own quick commands; empty: the fixed ones are offered. */
   terminalQuickCommands: string[];
+
+  // Attachments and the agent's context settings.
+  /** Relative paths of the files attached to each session, in attachment order. */
+  sessionAttachments: Record<string, string[]>;
+  /** Characters of attached file text one turn may send. */
+  attachmentBudget: number;
+  /** The repository map goes with every turn. */
+  repositoryMap: boolean;
 }
 
 export function initialAppState(): AppState {
@@ -171,5 +181,8 @@ export function initialAppState(): AppState {
     sessionsLoading: false,
     terminalHistories: {},
     terminalQuickCommands: [],
+    sessionAttachments: {},
+    attachmentBudget: DEFAULT_ATTACHMENT_BUDGET,
+    repositoryMap: true,
   };
 }

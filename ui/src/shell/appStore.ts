@@ -26,6 +26,7 @@ import { Questions } from "./store/questions";
 import { guardWindowClose } from "./store/windowClose";
 import { settingsClosed, settingsOpened, workspaceModeChosen } from "./store/screens";
 import { SessionActions } from "./store/sessionActions";
+import { AttachmentActions } from "./store/attachments";
 import { SessionPages } from "./store/sessionPages";
 import type { Alive, StateChange, StoreAccess } from "./store/storeAccess";
 import { StoreQueue } from "./store/storeQueue";
@@ -83,7 +84,12 @@ export class AppStore {
     ...this.access,
     confirmDropAll: () => this.editor.confirmDropAll(),
   });
-  private readonly sessions = new SessionActions({ ...this.access, queue: this.queue });
+  private readonly attachments = new AttachmentActions({ ...this.access, queue: this.queue });
+  private readonly sessions = new SessionActions({
+    ...this.access,
+    queue: this.queue,
+    attachments: this.attachments,
+  });
   private readonly sessionPages = new SessionPages({ ...this.access, queue: this.queue });
   /** For the parts whose writes the tree and Git status follow. */
   private readonly workspaceAccess = {
@@ -116,6 +122,7 @@ export class AppStore {
       this.fileChanges.afterWrites(written, notice, root);
     },
     refreshGatewayState: () => this.refreshGatewayState(),
+    attachments: this.attachments,
   });
 
   constructor(options: AppStoreOptions = {}) {
@@ -453,4 +460,29 @@ export class AppStore {
     confirm?: ConfirmTarget,
   ): Promise<CodeBlockApplied | null> =>
     applyCodeBlock(this.workspaceAccess, code, fileName, confirm);
+
+  // Attachments and the agent's context.
+
+  /** "Добавить в чат" and the @ picker: a project file (relative path) joins the active session's attachments. */
+  attachFile = (relPath: string): void => {
+    this.attachments.attach(relPath);
+  };
+
+  /** A chip's remove button: the file leaves the active session's attachments. */
+  detachFile = (relPath: string): void => {
+    this.attachments.detach(relPath);
+  };
+
+  /** What the next turn of a session would send beside the open file, read from disk now. */
+  gatherAttachedContext = (sessionId: string) => this.attachments.gather(sessionId);
+
+  /** The attachment budget in characters (kept as a preference). */
+  setAttachmentBudget = (budget: number): void => {
+    this.attachments.setBudget(budget);
+  };
+
+  /** The repository map on or off (kept as a preference). */
+  setRepositoryMap = (on: boolean): void => {
+    this.attachments.setRepositoryMap(on);
+  };
 }

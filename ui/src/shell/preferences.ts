@@ -8,7 +8,10 @@ export type PreferenceKey =
   // The last account the gateway confirmed, shown while it is out of reach.
   | "cached_account"
   // "1" while the user works without an account (local models only).
-  | "local_mode";
+  | "local_mode"
+  // The agent's context: characters of attached files per turn, and the repository map ("0" off).
+  | "attachment_budget"
+  | "repository_map";
 
 /** Browser-storage key of a preference outside the native shell. */
 export function browserPreferenceKey(key: PreferenceKey): string {

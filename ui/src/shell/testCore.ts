@@ -13,6 +13,7 @@ import type {
   LocalProjectRecord,
   LocalSessionRecord,
   ProjectSummary,
+  SessionAttachment,
   SystemInfo,
   TerminalResult,
 } from "../bridge";
@@ -163,6 +164,8 @@ export function installTestCore(options: TestCoreOptions = {}) {
   const unwritable = new Set(options.unwritable ?? []);
   const unreadable = new Map(Object.entries(options.unreadable ?? {}));
   const lossy = new Set(options.lossy ?? []);
+  // Attached files per stored session, as the core's attachments table keeps them.
+  const attachments = new Map<string, SessionAttachment[]>();
   const terminalRuns = new TestTerminalRuns((event, payload) => {
     bridge.emit(event, payload);
   });
@@ -215,6 +218,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const id = call.args["id"] as string;
         sessions.delete(id);
         for (const [key, message] of messages) if (message.session_id === id) messages.delete(key);
+        attachments.delete(id);
         return Promise.resolve(null);
       }
       case "local_toggle_pin_session": {
@@ -225,8 +229,13 @@ export function installTestCore(options: TestCoreOptions = {}) {
       }
       case "read_project_file":
       case "read_project_text": {
-        const { path, root } = call.args as { path: string; root?: string };
-        if (!insideRoot(path, root)) return Promise.reject(OUTSIDE_PROJECT_TEXT + path);
+        const { path: given, root } = call.args as { path: string; root?: string };
+        // As in the core, a relative path is taken inside the root.
+        const path =
+          root !== undefined && !given.startsWith("/")
+            ? `${root.replace(/\/+$/, "")}/${given}`
+            : given;
+        if (!insideRoot(path, root)) return Promise.reject(OUTSIDE_PROJECT_TEXT + given);
         const refusal = unreadable.get(path);
         if (refusal !== undefined) return Promise.reject(refusal);
         const content = files.get(path);
@@ -325,6 +334,23 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const { root, query, limit } = call.args as { root: string; query: string; limit: number };
         return Promise.resolve(searchFiles([...files.keys()], root, query, limit));
       }
+      case "local_list_session_attachments":
+        return Promise.resolve([...(attachments.get(call.args["sessionId"] as string) ?? [])]);
+      case "local_set_session_attachments": {
+        const { sessionId, paths } = call.args as CommandArgs<"local_set_session_attachments">;
+        return setAttachments(attachments, sessions, sessionId, paths, (options.now ?? Date.now)());
+      }
+      case "list_project_paths": {
+        const { root, limit } = call.args as CommandArgs<"list_project_paths">;
+        if (!Number.isInteger(limit) || limit < 1 || limit > 100_000)
+          return Promise.reject(
+            "invalid args `limit` for command `list_project_paths`: expected 1 to 100000",
+          );
+        return Promise.resolve(searchFiles([...files.keys()], root, "", 100_000)).then((found) => ({
+          paths: found.paths.slice(0, limit),
+          total: found.paths.length,
+        }));
+      }
       case "watch_project": {
         const { root } = call.args as { root: string };
         return Promise.resolve({ root, folders: 1, complete: true });
@@ -346,7 +372,40 @@ export function installTestCore(options: TestCoreOptions = {}) {
     unreadable,
     lossy,
     terminalRuns,
+    attachments,
   };
+}
+
+/** The core's check of an attached path: relative, "/" between non-empty names, no "." or "..". */
+function isAttachablePath(path: string): boolean {
+  if (path === "" || path.length > 4096 || path.startsWith("/") || /[\0\\]/.test(path))
+    return false;
+  return path.split("/").every((name) => name !== "" && name !== "." && name !== "..");
+}
+
+/** The core's replacement of a session's attachments: order kept, repeats once, times kept. */
+function setAttachments(
+  all: Map<string, SessionAttachment[]>,
+  sessions: Map<string, LocalSessionRecord>,
+  sessionId: string,
+  paths: string[],
+  now: number,
+): Promise<null> {
+  const unique: string[] = [];
+  for (const path of paths) {
+    if (!isAttachablePath(path)) return Promise.reject(`Недопустимый путь вложения: ${path}`);
+    if (!unique.includes(path)) unique.push(path);
+  }
+  if (unique.length > 100)
+    return Promise.reject(`Слишком много вложений: ${unique.length} (не больше 100)`);
+  if (!sessions.has(sessionId))
+    return Promise.reject("Ошибка сохранения вложений: FOREIGN KEY constraint failed");
+  const before = new Map((all.get(sessionId) ?? []).map((row) => [row.path, row.added_at]));
+  all.set(
+    sessionId,
+    unique.map((path, position) => ({ path, position, added_at: before.get(path) ?? now })),
+  );
+  return Promise.resolve(null);
 }
 
 /**

@@ -66,3 +66,33 @@ describe("the test core against the shared table of store calls", () => {
     }
   });
 });
+
+interface AttachmentTable {
+  clock: number;
+  setup: [string, Record<string, unknown>][];
+  calls: { call: [string, Record<string, unknown>]; error?: string; answer?: unknown }[];
+}
+
+describe("the test core against the shared table of attachment calls", () => {
+  it("answers every call as the core does", async () => {
+    const attachmentTable = JSON.parse(
+      readFileSync(
+        resolve(process.cwd(), "../tests/store/shared/session_attachments.json"),
+        "utf8",
+      ),
+    ) as AttachmentTable;
+    installTestCore({ now: () => attachmentTable.clock });
+    const invoke = invokeCommand as (
+      name: string,
+      args: Record<string, unknown>,
+    ) => Promise<unknown>;
+    for (const [name, args] of attachmentTable.setup) await invoke(name, args);
+    for (const entry of attachmentTable.calls) {
+      const [name, args] = entry.call;
+      const label = JSON.stringify(entry.call);
+      if (entry.error !== undefined)
+        await expect(invoke(name, args), label).rejects.toBe(entry.error);
+      else expect(await invoke(name, args), label).toEqual(entry.answer);
+    }
+  });
+});

@@ -187,4 +187,37 @@ export const de: LocaleTexts = {
     "Zu viele Anfragen an Zelvorant (Code {status}). Warten Sie eine Minute und drücken Sie „Wiederholen“.",
   "turn.error.http":
     "Das Zelvorant-Gateway hat die Anfrage abgelehnt (Code {status}). Drücken Sie „Wiederholen“ oder wählen Sie ein anderes Modell.",
+  // Attachments, the context meter and the agent context settings.
+  "attach.addToChat": "Zum Chat hinzufügen",
+  "attach.chips": "Angehängte Dateien",
+  "attach.remove": "Aus dem Chat entfernen",
+  "attach.open": "Datei anhängen (@)",
+  "attach.pickerLabel": "Datei an den Chat anhängen",
+  "attach.pickerPlaceholder": "Projektdateien durchsuchen…",
+  "attach.pickerEmpty": "Keine Dateien gefunden",
+  "attach.pickerCapped": "Nicht alle Treffer werden angezeigt — Suche eingrenzen",
+  "attach.pickerNoProject": "Öffnen Sie einen Projektordner, um Dateien anzuhängen",
+  "attach.meter": "{chars} Zeichen · ≈{tokens} Token",
+  "attach.meterTitle":
+    "Die nächste Anfrage sendet {chars} Zeichen, etwa {tokens} Token (Schätzung: 4 Zeichen pro Token). Angehängte Dateien: {used} von {budget} Zeichen Budget.",
+  "attach.reason.missing": "Datei nicht gefunden",
+  "attach.reason.binary": "keine Textdatei",
+  "attach.reason.tooLarge": "größer als 2 MB",
+  "attach.reason.outside": "außerhalb des Projektordners",
+  "attach.reason.noProject": "kein Projekt geöffnet",
+  "attach.reason.budget": "passt nicht ins Budget",
+  "attach.reason.failed": "Lesefehler",
+  "attach.reason.cut": "vom Budget gekürzt",
+  "attach.tooMany": "Höchstens 100 angehängte Dateien pro Sitzung",
+  "contextSettings.tab": "Agent-Kontext",
+  "contextSettings.desc": "Was der Agent neben der geöffneten Datei mit jeder Anfrage erhält.",
+  "contextSettings.budget": "Anhangsbudget, Zeichen",
+  "contextSettings.budgetDesc":
+    "Wie viele Zeichen angehängter Dateien mit einer Anfrage gesendet werden (standardmäßig 100.000, 1.000 bis 2.000.000). Die Dateien teilen das Budget in der Reihenfolge des Anhängens; was nicht passt, wird mit Hinweis gekürzt.",
+  "contextSettings.budgetInvalid": "Geben Sie eine ganze Zahl von 1000 bis 2000000 ein",
+  "contextSettings.save": "Speichern",
+  "contextSettings.saved": "Budget gespeichert",
+  "contextSettings.map": "Repository-Übersicht",
+  "contextSettings.mapDesc":
+    "Eine Liste der Projektdateien (nur Pfade, ignorierte Ordner ausgelassen, bis zu 2.000 Zeilen), damit der Agent eine Datei beim Namen anfordern kann.",
 };

@@ -181,4 +181,37 @@ export const en: LocaleTexts = {
     "Too many requests to Zelvorant (code {status}). Wait a minute and press “Retry”.",
   "turn.error.http":
     "The Zelvorant gateway refused the request (code {status}). Press “Retry” or choose another model.",
+  // Attachments, the context meter and the agent context settings.
+  "attach.addToChat": "Add to chat",
+  "attach.chips": "Attached files",
+  "attach.remove": "Remove from chat",
+  "attach.open": "Attach a file (@)",
+  "attach.pickerLabel": "Attach a file to the chat",
+  "attach.pickerPlaceholder": "Search the project's files…",
+  "attach.pickerEmpty": "No files found",
+  "attach.pickerCapped": "Not every match is shown — narrow the search",
+  "attach.pickerNoProject": "Open a project folder to attach files",
+  "attach.meter": "{chars} chars · ≈{tokens} tokens",
+  "attach.meterTitle":
+    "The next request sends {chars} characters, about {tokens} tokens (estimate: 4 characters per token). Attached files: {used} of a {budget}-character budget.",
+  "attach.reason.missing": "file not found",
+  "attach.reason.binary": "not a text file",
+  "attach.reason.tooLarge": "larger than 2 MB",
+  "attach.reason.outside": "outside the project folder",
+  "attach.reason.noProject": "no project open",
+  "attach.reason.budget": "left out by the budget",
+  "attach.reason.failed": "read error",
+  "attach.reason.cut": "cut by the budget",
+  "attach.tooMany": "At most 100 attached files per session",
+  "contextSettings.tab": "Agent context",
+  "contextSettings.desc": "What the agent receives with each request, besides the open file.",
+  "contextSettings.budget": "Attachment budget, characters",
+  "contextSettings.budgetDesc":
+    "How many characters of attached files go with one request (100,000 by default, 1,000 to 2,000,000). Files share the budget in the order they were attached; what does not fit is cut with a note.",
+  "contextSettings.budgetInvalid": "Enter a whole number from 1000 to 2000000",
+  "contextSettings.save": "Save",
+  "contextSettings.saved": "Budget saved",
+  "contextSettings.map": "Repository map",
+  "contextSettings.mapDesc":
+    "A list of the project's files (paths only, ignored folders skipped, up to 2,000 lines), so that the agent can ask for a file by name.",
 };

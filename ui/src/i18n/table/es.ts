@@ -186,4 +186,37 @@ export const es: LocaleTexts = {
     "Demasiadas solicitudes a Zelvorant (código {status}). Espera un minuto y pulsa «Reintentar».",
   "turn.error.http":
     "La pasarela de Zelvorant rechazó la solicitud (código {status}). Pulsa «Reintentar» o elige otro modelo.",
+  // Attachments, the context meter and the agent context settings.
+  "attach.addToChat": "Añadir al chat",
+  "attach.chips": "Archivos adjuntos",
+  "attach.remove": "Quitar del chat",
+  "attach.open": "Adjuntar un archivo (@)",
+  "attach.pickerLabel": "Adjuntar un archivo al chat",
+  "attach.pickerPlaceholder": "Buscar archivos del proyecto…",
+  "attach.pickerEmpty": "No se encontraron archivos",
+  "attach.pickerCapped": "No se muestran todas las coincidencias: afina la búsqueda",
+  "attach.pickerNoProject": "Abre una carpeta de proyecto para adjuntar archivos",
+  "attach.meter": "{chars} caract. · ≈{tokens} tokens",
+  "attach.meterTitle":
+    "La próxima solicitud envía {chars} caracteres, unos {tokens} tokens (estimación: 4 caracteres por token). Archivos adjuntos: {used} de un presupuesto de {budget} caracteres.",
+  "attach.reason.missing": "archivo no encontrado",
+  "attach.reason.binary": "no es un archivo de texto",
+  "attach.reason.tooLarge": "mayor de 2 MB",
+  "attach.reason.outside": "fuera de la carpeta del proyecto",
+  "attach.reason.noProject": "no hay ningún proyecto abierto",
+  "attach.reason.budget": "no cabe en el presupuesto",
+  "attach.reason.failed": "error de lectura",
+  "attach.reason.cut": "recortado por el presupuesto",
+  "attach.tooMany": "Como máximo 100 archivos adjuntos por sesión",
+  "contextSettings.tab": "Contexto del agente",
+  "contextSettings.desc": "Lo que el agente recibe con cada solicitud, además del archivo abierto.",
+  "contextSettings.budget": "Presupuesto de adjuntos, caracteres",
+  "contextSettings.budgetDesc":
+    "Cuántos caracteres de archivos adjuntos se envían con una solicitud (100 000 por defecto, de 1000 a 2 000 000). Los archivos comparten el presupuesto en el orden en que se adjuntaron; lo que no cabe se recorta con una nota.",
+  "contextSettings.budgetInvalid": "Introduce un número entero de 1000 a 2000000",
+  "contextSettings.save": "Guardar",
+  "contextSettings.saved": "Presupuesto guardado",
+  "contextSettings.map": "Mapa del repositorio",
+  "contextSettings.mapDesc":
+    "Una lista de los archivos del proyecto (solo rutas, sin carpetas ignoradas, hasta 2000 líneas), para que el agente pueda pedir un archivo por su nombre.",
 };

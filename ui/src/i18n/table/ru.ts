@@ -181,6 +181,39 @@ export const ru = {
     "Слишком много запросов к Zelvorant (код {status}). Подождите минуту и нажмите «Повторить».",
   "turn.error.http":
     "Шлюз Zelvorant отклонил запрос (код {status}). Нажмите «Повторить» или выберите другую модель.",
+  // Attachments, the context meter and the agent context settings.
+  "attach.addToChat": "Добавить в чат",
+  "attach.chips": "Прикреплённые файлы",
+  "attach.remove": "Убрать из чата",
+  "attach.open": "Прикрепить файл (@)",
+  "attach.pickerLabel": "Прикрепить файл к чату",
+  "attach.pickerPlaceholder": "Поиск файла проекта…",
+  "attach.pickerEmpty": "Файлы не найдены",
+  "attach.pickerCapped": "Показаны не все совпадения — уточните запрос",
+  "attach.pickerNoProject": "Откройте папку проекта, чтобы прикреплять файлы",
+  "attach.meter": "{chars} симв. · ≈{tokens} ток.",
+  "attach.meterTitle":
+    "Следующий запрос отправит {chars} символов, примерно {tokens} токенов (оценка: 4 символа на токен). Прикреплённые файлы: {used} из {budget} символов бюджета.",
+  "attach.reason.missing": "файл не найден",
+  "attach.reason.binary": "не текстовый файл",
+  "attach.reason.tooLarge": "больше 2 МБ",
+  "attach.reason.outside": "вне папки проекта",
+  "attach.reason.noProject": "нет открытого проекта",
+  "attach.reason.budget": "не влез в бюджет",
+  "attach.reason.failed": "ошибка чтения",
+  "attach.reason.cut": "обрезан бюджетом",
+  "attach.tooMany": "Не больше 100 прикреплённых файлов в одной сессии",
+  "contextSettings.tab": "Контекст агента",
+  "contextSettings.desc": "Что агент получает вместе с каждым запросом, кроме открытого файла.",
+  "contextSettings.budget": "Бюджет вложений, символов",
+  "contextSettings.budgetDesc":
+    "Сколько символов прикреплённых файлов уходит с одним запросом (по умолчанию 100 000, от 1000 до 2 000 000). Файлы делят бюджет в порядке прикрепления; не поместившееся обрезается с пометкой.",
+  "contextSettings.budgetInvalid": "Введите целое число от 1000 до 2000000",
+  "contextSettings.save": "Сохранить",
+  "contextSettings.saved": "Бюджет сохранён",
+  "contextSettings.map": "Карта репозитория",
+  "contextSettings.mapDesc":
+    "Список файлов проекта (только пути, служебные папки пропущены, до 2000 строк), чтобы агент мог попросить нужный файл по имени.",
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -6,6 +6,7 @@ import { parseTheme } from "../../theme/theme";
 import { entryFromRecord } from "../projectEntry";
 import { readBrowserPreference } from "../preferences";
 import { newSession, sessionFromRecord } from "../sessions";
+import { ATTACHMENT_BUDGET_KEY, contextSettingsFrom, REPOSITORY_MAP_KEY } from "./attachments";
 import { accountFromCache, CACHED_ACCOUNT_KEY, LOCAL_MODE_KEY } from "./gateway";
 import { nextSessionsAfter } from "./sessionPages";
 import { historiesFromKv } from "../terminalHistory";
@@ -87,6 +88,7 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
     patch.accountStale = true;
   }
   if (kv[LOCAL_MODE_KEY] === "1") patch.localMode = true;
+  Object.assign(patch, contextSettingsFrom(kv));
   patch.projects = projects;
   patch.activeProject = active;
   patch.sessions = [fresh, ...snapshot.sessions.map(sessionFromRecord)];
@@ -106,6 +108,12 @@ function applySnapshot(access: BootAccess, snapshot: BootstrapSnapshot, alive: A
 function applyBrowserPreferences(access: BootAccess): Connection {
   if (readBrowserPreference("theme") === "light") access.set({ theme: "light" });
   if (readBrowserPreference(LOCAL_MODE_KEY) === "1") access.set({ localMode: true });
+  access.set(
+    contextSettingsFrom({
+      [ATTACHMENT_BUDGET_KEY]: readBrowserPreference(ATTACHMENT_BUDGET_KEY),
+      [REPOSITORY_MAP_KEY]: readBrowserPreference(REPOSITORY_MAP_KEY),
+    }),
+  );
   const url = readBrowserPreference("gateway_url");
   return {
     gatewayUrl: url ? url : DEFAULT_GATEWAY_URL,

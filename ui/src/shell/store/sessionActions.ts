@@ -24,10 +24,15 @@ import {
   type SessionChoice,
 } from "../sessions";
 import { NOTICE_LOCAL_MODEL_SELECTED } from "../shellTexts";
+import type { AttachmentActions } from "./attachments";
 import type { StoreAccess } from "./storeAccess";
 import type { StoreQueue } from "./storeQueue";
 
-export type SessionAccess = StoreAccess & { queue: StoreQueue };
+export type SessionAccess = StoreAccess & {
+  queue: StoreQueue;
+  /** The attachments follow their session: loaded on its first opening, forgotten on removal. */
+  attachments?: Pick<AttachmentActions, "load" | "forget">;
+};
 
 /** The chat sessions: choosing, changing and removing them, and keeping the stored ones in step. */
 export class SessionActions {
@@ -112,6 +117,7 @@ export class SessionActions {
     if (!session) return;
     this.access.set({ activeSessionId: id });
     if (!session.persisted || session.isPrivate || session.messagesLoaded) return;
+    void this.access.attachments?.load(id);
     let records: Awaited<ReturnType<typeof localGetMessages>> = [];
     try {
       records = await this.access.queue.run(() => localGetMessages(id));
@@ -154,6 +160,7 @@ export class SessionActions {
       this.access.now(),
     );
     this.access.set({ sessions: change.sessions, activeSessionId: change.activeId });
+    this.access.attachments?.forget(id);
     if (session.persisted && !session.isPrivate)
       await this.access.queue.run(() => localDeleteSession(id)).catch(() => undefined);
   }

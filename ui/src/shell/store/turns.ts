@@ -36,6 +36,7 @@ import {
   type ChatSession,
 } from "../sessions";
 import { projectFiles } from "./fileChanges";
+import type { AttachmentActions } from "./attachments";
 import type { SessionActions } from "./sessionActions";
 import type { StoreAccess } from "./storeAccess";
 import type { StoreQueue } from "./storeQueue";
@@ -46,6 +47,8 @@ export type TurnAccess = Pick<StoreAccess, "state" | "set" | "now"> & {
   /** What follows the writes of a reply's changes: tabs, tree and notice. */
   afterWrites: (written: readonly WrittenFile[], notice: string | null, root?: string) => void;
   refreshGatewayState: () => Promise<void>;
+  /** The attached files and repository map of a session's next turn, and their storing. */
+  attachments?: Pick<AttachmentActions, "gather" | "store">;
 };
 
 /**
@@ -124,8 +127,13 @@ export class TurnEngine {
       access.queue
         .run(() => localSaveMessage(recordFromMessage(sessionId, turn.request)))
         .catch(() => undefined);
+      // A session stored by this turn takes its attachments into the store.
+      access.attachments?.store(sessionId);
     }
-    const prompt = buildSystemPrompt(promptContext(access.state(), current.freedom));
+    const prompt = buildSystemPrompt({
+      ...promptContext(access.state(), current.freedom),
+      attached: await this.attachedText(sessionId),
+    });
     await this.stream({
       sessionId,
       replyId: turn.reply.id,
@@ -151,7 +159,10 @@ export class TurnEngine {
     if (!current || !start) return;
     access.set({ turnRunning: true, turnSessionId: current.id });
     access.sessions.changeSession(current.id, () => start.session);
-    const prompt = buildSystemPrompt(promptContext(access.state(), current.freedom));
+    const prompt = buildSystemPrompt({
+      ...promptContext(access.state(), current.freedom),
+      attached: await this.attachedText(current.id),
+    });
     await this.stream({
       sessionId: current.id,
       replyId,
@@ -160,6 +171,11 @@ export class TurnEngine {
       project: state.activeProject,
       isPrivate: current.isPrivate,
     });
+  }
+
+  /** The attached files, read from disk now, and the repository map; empty when neither goes. */
+  private async attachedText(sessionId: string): Promise<string> {
+    return this.access.attachments ? (await this.access.attachments.gather(sessionId)).text : "";
   }
 
   /** Streams a reply into its placeholder, then finishes it; always clears the running turn. */

@@ -1,10 +1,18 @@
 import { ArrowUp, Folder, Square } from "lucide-react";
-import { useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactElement } from "react";
+import {
+  useLayoutEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type ReactElement,
+  type ReactNode,
+} from "react";
 
 import { useI18n } from "../../i18n";
 import type { ModelDescriptor } from "../../models/modelDescriptor";
 import { selectedModel } from "../../models/modelSearch";
 import type { SessionChoice } from "../../shell/sessions";
+import { typedMention } from "./attachments/nextTurnSize";
 import { AutonomyButton, AutonomyPopover } from "./AutonomyPicker";
 import { CHAT_TEXT } from "./chatTexts";
 import { FloatingPopover } from "./FloatingPopover";
@@ -47,6 +55,10 @@ export interface ComposerProps {
   onChoiceChange: (change: Partial<SessionChoice>) => void;
   /** Opens the settings page of the local runtime. */
   onConfigureLocal: () => void;
+  /** The attached files, the meter and the @ picker, shown above the text. */
+  attachments?: ReactNode;
+  /** An "@" was typed at a word's start, at this index of the draft: the @ picker opens. */
+  onMention?: (at: number) => void;
 }
 
 interface Sizing {
@@ -82,6 +94,8 @@ export function Composer({
   choice,
   onChoiceChange,
   onConfigureLocal,
+  attachments,
+  onMention,
 }: ComposerProps): ReactElement {
   const { t } = useI18n();
   const rootRef = useRef<HTMLDivElement>(null);
@@ -131,6 +145,7 @@ export function Composer({
           {contextBadge}
         </span>
       )}
+      {attachments}
       <textarea
         ref={textRef}
         className="zv-composer__input"
@@ -139,7 +154,10 @@ export function Composer({
         value={draft}
         placeholder={placeholder}
         onChange={(event) => {
-          onDraftChange(event.target.value);
+          const text = event.target.value;
+          const mention = onMention ? typedMention(draft, text, event.target.selectionStart) : null;
+          onDraftChange(text);
+          if (mention !== null) onMention?.(mention);
         }}
         onKeyDown={onKeyDown}
       />

@@ -8,6 +8,7 @@ import { availableModels } from "../../models/availableModels";
 import { cloudUnavailableReason } from "../../models/cloudAvailability";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
+import { useComposerAttachments } from "./attachments/ComposerAttachments";
 import { Composer, type ComposerProps } from "./Composer";
 import type { ApplyCodeBlock } from "./CodeBlock";
 import { ActiveProjectPathContext } from "./FileEditCard";
@@ -57,6 +58,7 @@ export function StoreComposer({
     }),
     [session?.modelId, session?.reasoningEffort, session?.freedom],
   );
+  const attached = useComposerAttachments();
   const projectButton = withProjectButton
     ? { onPickProject: () => void store.addProjectFolder() }
     : {};
@@ -79,6 +81,8 @@ export function StoreComposer({
       onConfigureLocal={() => {
         store.openSettings("ollama");
       }}
+      attachments={attached.attachments}
+      onMention={attached.onMention}
     />
   );
 }

@@ -9,10 +9,11 @@ import {
   RefreshCw,
   Search,
 } from "lucide-react";
-import { Fragment, memo, useMemo, useState, type ReactElement } from "react";
+import { Fragment, memo, useMemo, useState, type MouseEvent, type ReactElement } from "react";
 
 import type { FileNode } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { useAttachMenu } from "../chat/attachments/AttachMenu";
 import { FileIcon } from "./FileIcon";
 import { IDE_TEXT, SKELETON_ROWS } from "./ideTexts";
 import { initialExpanded, shownPaths, toggled, treeFilter } from "./treeFilter";
@@ -25,6 +26,8 @@ interface TreeLevel {
   activePath: string | null;
   onToggle: (path: string) => void;
   onOpen: (node: FileNode) => void;
+  /** The file's context menu ("Добавить в чат"). */
+  onMenu: (event: MouseEvent, node: FileNode) => void;
 }
 
 /**
@@ -54,7 +57,7 @@ const TreeNodes = memo(function TreeNodes({
   depth: number;
   level: TreeLevel;
 }): ReactElement {
-  const { shown, expanded, activePath, onToggle, onOpen } = level;
+  const { shown, expanded, activePath, onToggle, onOpen, onMenu } = level;
   return (
     <>
       {nodes.map((node) => {
@@ -72,6 +75,9 @@ const TreeNodes = memo(function TreeNodes({
                 title={node.rel_path}
                 onClick={() => {
                   onOpen(node);
+                }}
+                onContextMenu={(event) => {
+                  onMenu(event, node);
                 }}
               >
                 <FileIcon name={node.name} />
@@ -172,6 +178,8 @@ export function FileTree(): ReactElement {
   const activePath = useAppState((state) => state.activeTabPath);
   const [search, setSearch] = useState("");
   const [expanded, setExpanded] = useState(() => initialExpanded(tree));
+  const attachMenu = useAttachMenu();
+  const openAttachMenu = attachMenu.open;
 
   // A new project or a different number of top-level nodes starts from the first folders again.
   const projectPath = project?.path ?? null;
@@ -193,8 +201,11 @@ export function FileTree(): ReactElement {
         setExpanded((current) => toggled(current, path));
       },
       onOpen: (node) => void store.openFile(node.path, node.rel_path, node.name),
+      onMenu: (event, node) => {
+        openAttachMenu(event, node.rel_path);
+      },
     }),
-    [shown, expanded, activePath, store],
+    [shown, expanded, activePath, store, openAttachMenu],
   );
 
   let body: ReactElement;
@@ -262,6 +273,7 @@ export function FileTree(): ReactElement {
       <div className="zv-tree__body" data-testid="tree-body">
         {body}
       </div>
+      {attachMenu.menu}
     </aside>
   );
 }

@@ -3,6 +3,7 @@ import { useMemo, type ReactElement } from "react";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { ChatPanel, useAvailableModels } from "../chat";
+import { useComposerAttachments } from "../chat/attachments/ComposerAttachments";
 
 /** The IDE's chat column, bound to the active session and the active editor tab. */
 export function IdeChatPanel(): ReactElement {
@@ -17,6 +18,7 @@ export function IdeChatPanel(): ReactElement {
   const ollamaOnline = useAppState((state) => state.ollamaOnline);
   const hasProject = useAppState((state) => Boolean(state.activeProject?.path));
   const models = useAvailableModels();
+  const attached = useComposerAttachments();
   const installedModelNames = useMemo(() => installed.map((model) => model.name), [installed]);
   const choice = useMemo(
     () => ({
@@ -44,6 +46,8 @@ export function IdeChatPanel(): ReactElement {
         onConfigureLocal: () => {
           store.openSettings("ollama");
         },
+        attachments: attached.attachments,
+        onMention: attached.onMention,
       }}
       view={{
         models,

@@ -1,16 +1,10 @@
 import { useEffect, useRef, useState, type ReactElement } from "react";
 
-import { searchProjectFiles } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { FileIcon } from "./FileIcon";
 import { IDE_TEXT } from "./ideTexts";
-import {
-  coreQueryOf,
-  markedRuns,
-  QUICK_OPEN_FETCH_LIMIT,
-  rankPaths,
-  type QuickOpenItem,
-} from "./quickOpenSearch";
+import { markedRuns, type QuickOpenItem } from "./quickOpenSearch";
+import { useProjectFileSearch } from "./useProjectFileSearch";
 import "./editor.css";
 
 /** Whether a key press is Ctrl+P (Cmd+P), in any keyboard layout. */
@@ -32,34 +26,16 @@ export function showInList(element: Element | null | undefined): void {
 function QuickOpenList({ root, onClose }: { root: string; onClose: () => void }): ReactElement {
   const store = useAppStore();
   const [query, setQuery] = useState("");
-  const [items, setItems] = useState<QuickOpenItem[]>([]);
-  const [truncated, setTruncated] = useState(false);
-  const [loaded, setLoaded] = useState(false);
+  const { items, truncated, loaded } = useProjectFileSearch(root, query);
   const [selected, setSelected] = useState(0);
   const listRef = useRef<HTMLUListElement>(null);
 
-  useEffect(() => {
-    let current = true;
-    const timer = setTimeout(() => {
-      searchProjectFiles(root, coreQueryOf(query), QUICK_OPEN_FETCH_LIMIT)
-        .then((answer) => {
-          if (!current) return;
-          setItems(rankPaths(query, answer.paths));
-          setTruncated(answer.truncated);
-          setSelected(0);
-          setLoaded(true);
-        })
-        .catch(() => {
-          if (!current) return;
-          setItems([]);
-          setLoaded(true);
-        });
-    }, 40);
-    return () => {
-      current = false;
-      clearTimeout(timer);
-    };
-  }, [root, query]);
+  // A new answer starts the choice at its best path.
+  const [itemsShown, setItemsShown] = useState(items);
+  if (itemsShown !== items) {
+    setItemsShown(items);
+    setSelected(0);
+  }
 
   useEffect(() => {
     showInList(listRef.current?.querySelector(`[data-index="${selected}"]`));

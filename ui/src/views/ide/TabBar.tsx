@@ -3,6 +3,7 @@ import { useEffect, useRef, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { isDirty } from "../../shell/editorTabs";
+import { useAttachMenu } from "../chat/attachments/AttachMenu";
 import { forgetClosedEditors } from "./Editor";
 import { FileIcon } from "./FileIcon";
 import { showInList } from "./QuickOpen";
@@ -16,6 +17,7 @@ export function TabBar(): ReactElement {
   const active = tabs.find((tab) => tab.path === activePath) ?? null;
   const listRef = useRef<HTMLDivElement>(null);
   const openPaths = tabs.map((tab) => tab.path).join("\n");
+  const attachMenu = useAttachMenu();
 
   // The active tab is always in sight, however many tabs are open.
   useEffect(() => {
@@ -47,6 +49,9 @@ export function TabBar(): ReactElement {
               title={tab.relPath}
               onClick={() => {
                 store.selectTab(tab.path);
+              }}
+              onContextMenu={(event) => {
+                attachMenu.open(event, tab.relPath);
               }}
               onKeyDown={(event) => {
                 // Keys on the close button are the button's own.
@@ -94,6 +99,7 @@ export function TabBar(): ReactElement {
           </button>
         </div>
       )}
+      {attachMenu.menu}
     </div>
   );
 }

@@ -47,6 +47,7 @@ describe("settings screen", () => {
       "Локальный Ollama",
       "Общие и вид",
       "О приложении",
+      "Контекст агента",
     ]);
     for (const item of items) expect(item.querySelector("svg")).not.toBeNull();
     expect(screen.getByText("Настройки")).toBeInTheDocument();

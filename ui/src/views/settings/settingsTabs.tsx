@@ -4,6 +4,7 @@ import {
   Info,
   MonitorSmartphone,
   Palette,
+  Paperclip,
   UserRound,
   type LucideIcon,
 } from "lucide-react";
@@ -14,6 +15,7 @@ import type { SettingsTab } from "../../shell/appState";
 import { AboutTab } from "./AboutTab";
 import { AccountTab } from "./AccountTab";
 import { AppearanceTab } from "./AppearanceTab";
+import { ContextSettingsTab } from "./context/ContextSettingsTab";
 import { DevicesTab } from "./DevicesTab";
 import { LimitsTab } from "./LimitsTab";
 import { OllamaTab } from "./ollama/OllamaTab";
@@ -54,4 +56,6 @@ export const SETTINGS_TABS: readonly SettingsTabEntry[] = [
   },
   { id: "appearance", label: "settings.tab.appearance", icon: Palette, page: AppearanceTab },
   { id: "about", label: "settings.tab.about", icon: Info, page: AboutTab },
+  // The agent's context: attachment budget and repository map.
+  { id: "context", label: "contextSettings.tab", icon: Paperclip, page: ContextSettingsTab },
 ];
