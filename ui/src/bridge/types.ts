@@ -256,6 +256,13 @@ export interface CommandSignatures {
   };
   watch_project: { args: { root: string }; result: ProjectWatch };
   unwatch_project: { args: NoArguments; result: null };
+  // Requests to the user's model servers, made by the core; the body and the
+  // end arrive as "model-server-data" and "model-server-end" events.
+  start_model_server_request: {
+    args: { url: string; method: "GET" | "POST"; body: string | null; keyName: string | null };
+    result: { id: string };
+  };
+  cancel_model_server_request: { args: { id: string }; result: boolean };
 }
 
 export type CommandName = keyof CommandSignatures;

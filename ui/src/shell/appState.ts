@@ -11,6 +11,7 @@ import { BUILTIN_MODELS } from "../models/builtinModels";
 import type { ModelDescriptor } from "../models/modelDescriptor";
 import type { OllamaModelInfo } from "../models/ollamaTypes";
 import { readOllamaUrl } from "../models/ollamaUrl";
+import type { ModelServer, ServerModels } from "../models/modelServers";
 import type { Theme } from "../theme/theme";
 import type { ProjectEntry } from "./projectEntry";
 import type { TerminalLog } from "./terminalLog";
@@ -18,7 +19,15 @@ import type { ChatSession } from "./sessions";
 
 export type Screen = "home" | "workspace" | "settings";
 export type WorkspaceMode = "vibe" | "ide";
-export type SettingsTab = "account" | "limits" | "devices" | "ollama" | "appearance" | "about";
+export type SettingsTab =
+  | "account"
+  | "limits"
+  | "devices"
+  | "ollama"
+  | "appearance"
+  | "about"
+  // The user's own model servers.
+  | "servers";
 
 /** One open file of the editor. */
 export interface EditorTab {
@@ -126,6 +135,10 @@ export interface AppState {
   terminalHistories: Record<string, string[]>;
   /** The active project's own quick commands; empty: the fixed ones are offered. */
   terminalQuickCommands: string[];
+  /** The user's own model servers, in the order they were added (stored, keys apart). */
+  modelServers: ModelServer[];
+  /** What each server (by id) answered when its models were last asked for. */
+  serverModels: Record<string, ServerModels>;
 }
 
 export function initialAppState(): AppState {
@@ -171,5 +184,7 @@ export function initialAppState(): AppState {
     sessionsLoading: false,
     terminalHistories: {},
     terminalQuickCommands: [],
+    modelServers: [],
+    serverModels: {},
   };
 }

@@ -8,7 +8,9 @@ export type PreferenceKey =
   // The last account the gateway confirmed, shown while it is out of reach.
   | "cached_account"
   // "1" while the user works without an account (local models only).
-  | "local_mode";
+  | "local_mode"
+  // The user's model servers as JSON (their keys are secret preferences of their own).
+  | "model_servers";
 
 /** Browser-storage key of a preference outside the native shell. */
 export function browserPreferenceKey(key: PreferenceKey): string {

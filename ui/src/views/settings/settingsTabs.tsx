@@ -4,6 +4,7 @@ import {
   Info,
   MonitorSmartphone,
   Palette,
+  Server,
   UserRound,
   type LucideIcon,
 } from "lucide-react";
@@ -16,6 +17,7 @@ import { AccountTab } from "./AccountTab";
 import { AppearanceTab } from "./AppearanceTab";
 import { DevicesTab } from "./DevicesTab";
 import { LimitsTab } from "./LimitsTab";
+import { ModelServersTab } from "./modelServers/ModelServersTab";
 import { OllamaTab } from "./ollama/OllamaTab";
 import type { SettingsTabProps } from "./settingsTypes";
 
@@ -52,6 +54,8 @@ export const SETTINGS_TABS: readonly SettingsTabEntry[] = [
     icon: Cpu,
     page: OllamaTab,
   },
+  // The user's own OpenAI-compatible model servers.
+  { id: "servers", label: "servers.tab", icon: Server, page: ModelServersTab },
   { id: "appearance", label: "settings.tab.appearance", icon: Palette, page: AppearanceTab },
   { id: "about", label: "settings.tab.about", icon: Info, page: AboutTab },
 ];
