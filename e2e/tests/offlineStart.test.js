@@ -32,6 +32,15 @@ async function shellUp(page) {
   await page.getByTestId("splash").waitFor({ state: "detached" });
 }
 
+/** Waits for the account footer of the Deck's sidebar to show `testId` (and `text`), then goes home. */
+async function accountFooter(page, testId, text) {
+  await page.getByTestId("mode-deck").click();
+  const footer = page.getByTestId(testId);
+  await (text ? footer.getByText(text) : footer).waitFor();
+  await page.getByTestId("titlebar-home").click();
+  await page.getByTestId("start-screen").waitFor();
+}
+
 async function openPicker(page) {
   const composer = page.getByTestId("start-screen").getByTestId("composer");
   await composer.getByTestId("model-button").click();
@@ -71,7 +80,7 @@ describe("offline start with a held token", () => {
     // The first start sees the gateway, and remembers the account.
     await page.reload();
     await shellUp(page);
-    await page.getByTestId("sidebar-account").getByText(ACCOUNT.name).waitFor();
+    await accountFooter(page, "sidebar-account", ACCOUNT.name);
   });
 
   after(async () => {
@@ -88,7 +97,7 @@ describe("offline start with a held token", () => {
     await shellUp(page);
     assert.equal(await page.getByTestId("signin-screen").count(), 0);
     assert.equal(await page.getByTestId("gateway-pill").getAttribute("data-online"), "false");
-    await page.getByTestId("sidebar-account").getByText(ACCOUNT.name).waitFor();
+    await accountFooter(page, "sidebar-account", ACCOUNT.name);
     await page.getByTestId("settings-button").click();
     await page.getByTestId("settings-tab-account").click();
     await page
@@ -163,7 +172,7 @@ describe("local mode without an account", () => {
       .getByText("Продолжить без входа — только локальные модели")
       .click();
     await page.getByTestId("start-screen").waitFor();
-    await page.getByTestId("sidebar-signin").waitFor();
+    await accountFooter(page, "sidebar-signin");
     await openPicker(page);
     await page
       .getByTestId("model-cloud-unavailable")
