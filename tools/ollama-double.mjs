@@ -237,6 +237,21 @@ export function ollamaRoutes(state) {
       sendJson(res, 200, { models: state.installed });
       return;
     }
+    // The OpenAI-compatible list of the installed models.
+    if (key === "GET /v1/models") {
+      sendJson(res, 200, {
+        object: "list",
+        data: state.installed
+          .filter((m) => isRecord(m) && typeof m.name === "string")
+          .map((m) => ({
+            id: m.name,
+            object: "model",
+            created: 0,
+            owned_by: "library",
+          })),
+      });
+      return;
+    }
     if (key === "POST /api/pull") {
       const input = parseJson(body.toString("utf8"));
       const name = isRecord(input) ? (input.name ?? input.model) : undefined;

@@ -20,6 +20,7 @@
 #include "core/app/studio_commands.h"
 #include "core/app/worker_pool.h"
 #include "core/auth/browser_auth_store.h"
+#include "core/model_servers/model_server_requests.h"
 #include "core/store/local_store.h"
 #include "core/transport/address_channel.h"
 #include "core/transport/event_hub.h"
@@ -48,6 +49,8 @@ void end_running_work(zv::platform::GtkFolderDialog& folder_dialog) {
   zv::platform::exit_if_shutdown_exceeds(zv::platform::kShutdownLimit);
   // SIGTERM to every terminal command's process group, SIGKILL after 2 s.
   zv::end_all_terminal_runs();
+  // Requests to model servers notice their cancel within about a second.
+  zv::end_all_model_server_requests();
   // A worker waiting on a dialog would otherwise hold the pool open forever.
   folder_dialog.shutdown();
 }

@@ -527,7 +527,11 @@ Result<Json> LocalStore::bootstrap() {
         std::optional<std::string> migrate_to;
         std::string value = read_kv_value(key, stmt->column_text(1), &migrate_to);
         if (migrate_to) migrations.emplace_back(key, std::move(*migrate_to));
-        kv[to_valid_utf8(key)] = to_valid_utf8(value);
+        // A model server's key is read by the core alone, when it makes that
+        // server's requests: it is never handed to the page.
+        if (!key.starts_with("zv_secret_model_server_")) {
+          kv[to_valid_utf8(key)] = to_valid_utf8(value);
+        }
       }
     }
     for (const auto& [key, protected_value] : migrations) {

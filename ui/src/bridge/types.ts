@@ -273,6 +273,13 @@ export interface CommandSignatures {
   local_list_session_attachments: { args: { sessionId: string }; result: SessionAttachment[] };
   local_set_session_attachments: { args: { sessionId: string; paths: string[] }; result: null };
   list_project_paths: { args: { root: string; limit: number }; result: ProjectPathList };
+  // Requests to the user's model servers, made by the core; the body and the
+  // end arrive as "model-server-data" and "model-server-end" events.
+  start_model_server_request: {
+    args: { url: string; method: "GET" | "POST"; body: string | null; keyName: string | null };
+    result: { id: string };
+  };
+  cancel_model_server_request: { args: { id: string }; result: boolean };
 }
 
 export type CommandName = keyof CommandSignatures;

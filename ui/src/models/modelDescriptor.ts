@@ -39,4 +39,6 @@ export interface ModelDescriptor {
   tier?: LocalTier;
   /** Family id of the local catalogue, or "custom". */
   localFamily?: string;
+  /** The user's model server that serves it (its models only). */
+  serverId?: string;
 }

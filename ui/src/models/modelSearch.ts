@@ -20,6 +20,14 @@ export interface ModelGroups {
   cloud: ModelDescriptor[];
   /** "Локальные (Ollama · 0×)": installed first, otherwise in list order. */
   local: ModelDescriptor[];
+  /** The user's own servers, one group each under the server's name, in list order. */
+  servers: ServerModelGroup[];
+}
+
+export interface ServerModelGroup {
+  serverId: string;
+  name: string;
+  models: ModelDescriptor[];
 }
 
 /** Splits search matches into the popover's two groups. */
@@ -27,13 +35,21 @@ export function groupModels(
   matches: readonly ModelDescriptor[],
   installedNames: readonly string[],
 ): ModelGroups {
-  const cloud = matches.filter((model) => !isLocalModel(model));
-  const local = matches.filter(isLocalModel);
+  const servers: ServerModelGroup[] = [];
+  for (const model of matches) {
+    if (model.serverId === undefined) continue;
+    const group = servers.find((entry) => entry.serverId === model.serverId);
+    if (group) group.models.push(model);
+    else servers.push({ serverId: model.serverId, name: model.vendor, models: [model] });
+  }
+  const rest = matches.filter((model) => model.serverId === undefined);
+  const cloud = rest.filter((model) => !isLocalModel(model));
+  const local = rest.filter(isLocalModel);
   const installed = local.filter((model) => isOllamaTagInstalled(installedNames, model.ollamaTag));
   const notInstalled = local.filter(
     (model) => !isOllamaTagInstalled(installedNames, model.ollamaTag),
   );
-  return { cloud, local: [...installed, ...notInstalled] };
+  return { cloud, local: [...installed, ...notInstalled], servers };
 }
 
 /** The descriptor a model button shows: the session's model, else the first entry. */

@@ -12,6 +12,7 @@ import { BUILTIN_MODELS } from "../models/builtinModels";
 import type { ModelDescriptor } from "../models/modelDescriptor";
 import type { OllamaModelInfo } from "../models/ollamaTypes";
 import { readOllamaUrl } from "../models/ollamaUrl";
+import type { ModelServer, ServerModels } from "../models/modelServers";
 import type { Theme } from "../theme/theme";
 import type { ProjectEntry } from "./projectEntry";
 import type { TerminalLog } from "./terminalLog";
@@ -20,7 +21,15 @@ import type { ChatSession } from "./sessions";
 export type Screen = "home" | "workspace" | "settings";
 export type WorkspaceMode = "vibe" | "ide";
 export type SettingsTab =
-  "account" | "limits" | "devices" | "ollama" | "appearance" | "about" | "context";
+  | "account"
+  | "limits"
+  | "devices"
+  | "ollama"
+  | "appearance"
+  | "about"
+  | "context"
+  // The user's own model servers.
+  | "servers";
 
 /** One open file of the editor. */
 export interface EditorTab {
@@ -136,6 +145,10 @@ export interface AppState {
   attachmentBudget: number;
   /** The repository map goes with every turn. */
   repositoryMap: boolean;
+  /** The user's own model servers, in the order they were added (stored, keys apart). */
+  modelServers: ModelServer[];
+  /** What each server (by id) answered when its models were last asked for. */
+  serverModels: Record<string, ServerModels>;
 }
 
 export function initialAppState(): AppState {
@@ -184,5 +197,7 @@ export function initialAppState(): AppState {
     sessionAttachments: {},
     attachmentBudget: DEFAULT_ATTACHMENT_BUDGET,
     repositoryMap: true,
+    modelServers: [],
+    serverModels: {},
   };
 }

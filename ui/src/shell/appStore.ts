@@ -18,6 +18,8 @@ import { applyCodeBlock, type CodeBlockApplied, type ConfirmTarget } from "./sto
 import { EditorActions } from "./store/editor";
 import { FileChangeActions } from "./store/fileChanges";
 import { GatewayActions } from "./store/gateway";
+import { gatewayRefreshMs } from "./store/gatewayRefresh";
+import { ModelServerActions, type ServerDraft } from "./store/modelServers";
 import { refreshOllamaState, setOllamaUrl } from "./store/localModels";
 import { Notices } from "./store/notices";
 import { ProjectActions } from "./store/projects";
@@ -114,6 +116,7 @@ export class AppStore {
     },
     openProjectFileInIde: (relPath) => this.openProjectFileInIde(relPath),
   });
+  private readonly modelServers = new ModelServerActions(this.access);
   private readonly turns = new TurnEngine({
     ...this.access,
     queue: this.queue,
@@ -171,12 +174,15 @@ export class AppStore {
         refreshGateway: (url, token, isUp) => this.gateway.refresh(url, token, isUp),
         refreshOllamaState: () => this.refreshOllamaState(),
         refreshSummary: (path, isUp) => this.projects.refreshSummary(path, isUp),
+        loadModelServers: (stored) => {
+          this.modelServers.load(stored);
+        },
       },
       alive,
     );
     const timer = setInterval(() => {
       void this.gateway.refresh(this.state.gatewayUrl, this.state.token, alive);
-    }, GATEWAY_REFRESH_MS);
+    }, gatewayRefreshMs(GATEWAY_REFRESH_MS));
     const detachTerminal = this.terminal.attach();
     const stopWatching = this.projectWatch.start();
     const stopGuarding = guardWindowClose(this.hasUnsavedText, () => void this.closeWindow());
@@ -265,6 +271,15 @@ export class AppStore {
   continueWithoutAccount = (): void => {
     this.gateway.continueWithoutAccount();
   };
+
+  /** Adds or changes one of the user's model servers; the problem's text key when refused. */
+  saveModelServer = (draft: ServerDraft) => this.modelServers.save(draft);
+
+  removeModelServer = (serverId: string): void => {
+    this.modelServers.remove(serverId);
+  };
+
+  refreshServerModels = (serverId: string): Promise<void> => this.modelServers.refresh(serverId);
 
   refreshOllamaState = (address?: string): Promise<{ online: boolean; count: number }> =>
     refreshOllamaState(this.access, address);

@@ -11,7 +11,9 @@ export type PreferenceKey =
   | "local_mode"
   // The agent's context: characters of attached files per turn, and the repository map ("0" off).
   | "attachment_budget"
-  | "repository_map";
+  | "repository_map"
+  // The user's model servers as JSON (their keys are secret preferences of their own).
+  | "model_servers";
 
 /** Browser-storage key of a preference outside the native shell. */
 export function browserPreferenceKey(key: PreferenceKey): string {

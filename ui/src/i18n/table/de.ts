@@ -220,4 +220,52 @@ export const de: LocaleTexts = {
   "contextSettings.map": "Repository-Übersicht",
   "contextSettings.mapDesc":
     "Eine Liste der Projektdateien (nur Pfade, ignorierte Ordner ausgelassen, bis zu 2.000 Zeilen), damit der Agent eine Datei beim Namen anfordern kann.",
+  // The user's own model servers (settings tab, picker groups, turn failures).
+  "servers.tab": "Eigene Modellserver",
+  "servers.desc":
+    "OpenAI-kompatible Server: llama.cpp, vLLM, LM Studio oder ein gehosteter Dienst. Ihre Modelle erscheinen in der Modellauswahl unter dem Namen des Servers und funktionieren ohne Anmeldung.",
+  "servers.empty": "Noch keine Server.",
+  "servers.add": "Server hinzufügen",
+  "servers.name": "Name",
+  "servers.namePlaceholder": "Zum Beispiel Heim-vLLM",
+  "servers.url": "API-Adresse",
+  "servers.key": "API-Schlüssel (optional)",
+  "servers.keyKept": "Ein Schlüssel ist gespeichert. Lassen Sie das Feld leer, um ihn zu behalten.",
+  "servers.removeKey": "Gespeicherten Schlüssel entfernen",
+  "servers.save": "Speichern",
+  "servers.cancel": "Abbrechen",
+  "servers.edit": "Bearbeiten",
+  "servers.remove": "Entfernen",
+  "servers.confirmRemove": "Server „{name}“ und seinen Schlüssel entfernen?",
+  "servers.confirmYes": "Ja, entfernen",
+  "servers.refresh": "Modellliste aktualisieren",
+  "servers.modelCount": "Modelle: {count}",
+  "servers.loading": "Modellliste wird geladen…",
+  "servers.withKey": "mit Schlüssel",
+  "servers.saved": "Server „{name}“ gespeichert.",
+  "servers.removed": "Server „{name}“ entfernt.",
+  "servers.error.name": "Geben Sie den Namen des Servers ein.",
+  "servers.error.nameTaken": "Ein Server mit diesem Namen existiert bereits.",
+  "servers.error.url":
+    "Geben Sie eine http://- oder https://-Adresse mit Hostnamen an, ohne Benutzername, Passwort oder Parameter.",
+  "servers.error.unreachable":
+    "Der Server „{name}“ antwortet nicht unter {url}. Prüfen Sie, ob er läuft und die Adresse stimmt.",
+  "servers.error.unauthorized":
+    "Der Server „{name}“ hat den API-Schlüssel abgelehnt (Code {status}). Prüfen Sie den Schlüssel unter Einstellungen → „Eigene Modellserver“.",
+  "servers.error.unknownModel":
+    "Der Server „{name}“ hat kein Modell „{model}“ (Code {status}). Aktualisieren Sie die Modellliste in den Einstellungen oder wählen Sie ein anderes Modell.",
+  "servers.error.notFound":
+    "Der Server „{name}“ kennt die Adresse {url} nicht (Code 404). Prüfen Sie die API-Adresse: Es muss die Basisadresse eines OpenAI-kompatiblen Servers sein.",
+  "servers.error.http":
+    "Der Server „{name}“ hat mit einem Fehler geantwortet (Code {status}): {message}",
+  "servers.error.httpBare":
+    "Der Server „{name}“ hat mit einem Fehler geantwortet (Code {status}). Drücken Sie „Wiederholen“ oder wählen Sie ein anderes Modell.",
+  "servers.error.idle":
+    "Der Server „{name}“ sendet seit {seconds} s nichts; die Antwort wurde angehalten. Drücken Sie „Wiederholen“ oder wählen Sie ein anderes Modell.",
+  "servers.error.cut":
+    "Die Verbindung zum Server „{name}“ brach während der Antwort ab. Der empfangene Text bleibt erhalten — drücken Sie „Wiederholen“.",
+  "servers.error.badList":
+    "Der Server „{name}“ hat eine Modellliste in unbekannter Form gesendet. Prüfen Sie die API-Adresse.",
+  "servers.error.gone":
+    "Der Server dieses Modells wurde aus den Einstellungen entfernt. Wählen Sie ein anderes Modell.",
 };

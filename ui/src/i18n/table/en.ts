@@ -214,4 +214,50 @@ export const en: LocaleTexts = {
   "contextSettings.map": "Repository map",
   "contextSettings.mapDesc":
     "A list of the project's files (paths only, ignored folders skipped, up to 2,000 lines), so that the agent can ask for a file by name.",
+  // The user's own model servers (settings tab, picker groups, turn failures).
+  "servers.tab": "Own model servers",
+  "servers.desc":
+    "OpenAI-compatible servers: llama.cpp, vLLM, LM Studio or a hosted service. Their models appear in the model picker under the server's name and work without signing in.",
+  "servers.empty": "No servers yet.",
+  "servers.add": "Add server",
+  "servers.name": "Name",
+  "servers.namePlaceholder": "For example, Home vLLM",
+  "servers.url": "API address",
+  "servers.key": "API key (optional)",
+  "servers.keyKept": "A key is saved. Leave the field empty to keep it.",
+  "servers.removeKey": "Remove the saved key",
+  "servers.save": "Save",
+  "servers.cancel": "Cancel",
+  "servers.edit": "Edit",
+  "servers.remove": "Remove",
+  "servers.confirmRemove": "Remove the server “{name}” and its key?",
+  "servers.confirmYes": "Yes, remove",
+  "servers.refresh": "Refresh the models list",
+  "servers.modelCount": "Models: {count}",
+  "servers.loading": "Loading the models list…",
+  "servers.withKey": "with key",
+  "servers.saved": "Server “{name}” saved.",
+  "servers.removed": "Server “{name}” removed.",
+  "servers.error.name": "Enter the server's name.",
+  "servers.error.nameTaken": "A server with this name already exists.",
+  "servers.error.url":
+    "Enter an http:// or https:// address with a host name, without a user name, password or parameters.",
+  "servers.error.unreachable":
+    "The server “{name}” does not answer at {url}. Check that it is running and the address is right.",
+  "servers.error.unauthorized":
+    "The server “{name}” refused the API key (code {status}). Check the key in Settings → “Own model servers”.",
+  "servers.error.unknownModel":
+    "The server “{name}” has no model “{model}” (code {status}). Refresh the models list in the settings or choose another model.",
+  "servers.error.notFound":
+    "The server “{name}” does not know the address {url} (code 404). Check the API address: it must be the base address of an OpenAI-compatible server.",
+  "servers.error.http": "The server “{name}” answered with an error (code {status}): {message}",
+  "servers.error.httpBare":
+    "The server “{name}” answered with an error (code {status}). Press “Retry” or choose another model.",
+  "servers.error.idle":
+    "The server “{name}” has sent nothing for {seconds} s; the reply was stopped. Press “Retry” or choose another model.",
+  "servers.error.cut":
+    "The connection to the server “{name}” was lost during the reply. The text received is kept — press “Retry”.",
+  "servers.error.badList":
+    "The server “{name}” sent a models list in an unknown form. Check the API address.",
+  "servers.error.gone": "This model's server was removed from the settings. Choose another model.",
 };

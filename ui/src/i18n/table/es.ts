@@ -219,4 +219,50 @@ export const es: LocaleTexts = {
   "contextSettings.map": "Mapa del repositorio",
   "contextSettings.mapDesc":
     "Una lista de los archivos del proyecto (solo rutas, sin carpetas ignoradas, hasta 2000 líneas), para que el agente pueda pedir un archivo por su nombre.",
+  // The user's own model servers (settings tab, picker groups, turn failures).
+  "servers.tab": "Servidores de modelos propios",
+  "servers.desc":
+    "Servidores compatibles con OpenAI: llama.cpp, vLLM, LM Studio o un servicio alojado. Sus modelos aparecen en el selector de modelos bajo el nombre del servidor y funcionan sin iniciar sesión.",
+  "servers.empty": "Aún no hay servidores.",
+  "servers.add": "Añadir servidor",
+  "servers.name": "Nombre",
+  "servers.namePlaceholder": "Por ejemplo, vLLM de casa",
+  "servers.url": "Dirección de la API",
+  "servers.key": "Clave de API (opcional)",
+  "servers.keyKept": "Hay una clave guardada. Deje el campo vacío para conservarla.",
+  "servers.removeKey": "Eliminar la clave guardada",
+  "servers.save": "Guardar",
+  "servers.cancel": "Cancelar",
+  "servers.edit": "Editar",
+  "servers.remove": "Eliminar",
+  "servers.confirmRemove": "¿Eliminar el servidor «{name}» y su clave?",
+  "servers.confirmYes": "Sí, eliminar",
+  "servers.refresh": "Actualizar la lista de modelos",
+  "servers.modelCount": "Modelos: {count}",
+  "servers.loading": "Cargando la lista de modelos…",
+  "servers.withKey": "con clave",
+  "servers.saved": "Servidor «{name}» guardado.",
+  "servers.removed": "Servidor «{name}» eliminado.",
+  "servers.error.name": "Indique el nombre del servidor.",
+  "servers.error.nameTaken": "Ya existe un servidor con ese nombre.",
+  "servers.error.url":
+    "Indique una dirección http:// o https:// con nombre de host, sin usuario, contraseña ni parámetros.",
+  "servers.error.unreachable":
+    "El servidor «{name}» no responde en {url}. Compruebe que está en marcha y que la dirección es correcta.",
+  "servers.error.unauthorized":
+    "El servidor «{name}» rechazó la clave de API (código {status}). Revise la clave en Ajustes → «Servidores de modelos propios».",
+  "servers.error.unknownModel":
+    "El servidor «{name}» no tiene el modelo «{model}» (código {status}). Actualice la lista de modelos en los ajustes o elija otro modelo.",
+  "servers.error.notFound":
+    "El servidor «{name}» no conoce la dirección {url} (código 404). Revise la dirección de la API: debe ser la dirección base de un servidor compatible con OpenAI.",
+  "servers.error.http": "El servidor «{name}» respondió con un error (código {status}): {message}",
+  "servers.error.httpBare":
+    "El servidor «{name}» respondió con un error (código {status}). Pulse «Reintentar» o elija otro modelo.",
+  "servers.error.idle":
+    "El servidor «{name}» no envía datos desde hace {seconds} s; la respuesta se detuvo. Pulse «Reintentar» o elija otro modelo.",
+  "servers.error.cut":
+    "La conexión con el servidor «{name}» se cortó durante la respuesta. El texto recibido se conserva: pulse «Reintentar».",
+  "servers.error.badList":
+    "El servidor «{name}» envió una lista de modelos en un formato desconocido. Revise la dirección de la API.",
+  "servers.error.gone": "El servidor de este modelo se eliminó de los ajustes. Elija otro modelo.",
 };

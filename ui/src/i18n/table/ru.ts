@@ -214,6 +214,52 @@ export const ru = {
   "contextSettings.map": "Карта репозитория",
   "contextSettings.mapDesc":
     "Список файлов проекта (только пути, служебные папки пропущены, до 2000 строк), чтобы агент мог попросить нужный файл по имени.",
+  // The user's own model servers (settings tab, picker groups, turn failures).
+  "servers.tab": "Свои серверы моделей",
+  "servers.desc":
+    "OpenAI-совместимые серверы: llama.cpp, vLLM, LM Studio или облачный сервис. Их модели появляются в выборе модели под именем сервера и работают без входа в аккаунт.",
+  "servers.empty": "Серверов пока нет.",
+  "servers.add": "Добавить сервер",
+  "servers.name": "Название",
+  "servers.namePlaceholder": "Например, Домашний vLLM",
+  "servers.url": "Адрес API",
+  "servers.key": "Ключ API (необязательно)",
+  "servers.keyKept": "Ключ сохранён. Оставьте поле пустым, чтобы не менять его.",
+  "servers.removeKey": "Удалить сохранённый ключ",
+  "servers.save": "Сохранить",
+  "servers.cancel": "Отмена",
+  "servers.edit": "Изменить",
+  "servers.remove": "Удалить",
+  "servers.confirmRemove": "Удалить сервер «{name}» и его ключ?",
+  "servers.confirmYes": "Да, удалить",
+  "servers.refresh": "Обновить список моделей",
+  "servers.modelCount": "Моделей: {count}",
+  "servers.loading": "Загрузка списка моделей…",
+  "servers.withKey": "с ключом",
+  "servers.saved": "Сервер «{name}» сохранён.",
+  "servers.removed": "Сервер «{name}» удалён.",
+  "servers.error.name": "Укажите название сервера.",
+  "servers.error.nameTaken": "Сервер с таким названием уже есть.",
+  "servers.error.url":
+    "Нужен адрес http:// или https:// с именем хоста, без имени пользователя, пароля и параметров.",
+  "servers.error.unreachable":
+    "Сервер «{name}» не отвечает по адресу {url}. Проверьте, что он запущен и адрес верен.",
+  "servers.error.unauthorized":
+    "Сервер «{name}» отклонил ключ API (код {status}). Проверьте ключ в Настройках → «Свои серверы моделей».",
+  "servers.error.unknownModel":
+    "На сервере «{name}» нет модели «{model}» (код {status}). Обновите список моделей в настройках или выберите другую модель.",
+  "servers.error.notFound":
+    "Сервер «{name}» не знает адреса {url} (код 404). Проверьте адрес API: нужен базовый адрес OpenAI-совместимого сервера.",
+  "servers.error.http": "Сервер «{name}» ответил ошибкой (код {status}): {message}",
+  "servers.error.httpBare":
+    "Сервер «{name}» ответил ошибкой (код {status}). Нажмите «Повторить» или выберите другую модель.",
+  "servers.error.idle":
+    "Сервер «{name}» не присылает данных уже {seconds} с, ответ остановлен. Нажмите «Повторить» или выберите другую модель.",
+  "servers.error.cut":
+    "Соединение с сервером «{name}» прервалось во время ответа. Полученный текст сохранён — нажмите «Повторить».",
+  "servers.error.badList":
+    "Сервер «{name}» прислал список моделей в неизвестном виде. Проверьте адрес API.",
+  "servers.error.gone": "Сервер этой модели удалён из настроек. Выберите другую модель.",
 } as const;
 
 export type TextKey = keyof typeof ru;

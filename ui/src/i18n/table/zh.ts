@@ -206,4 +206,46 @@ export const zh: LocaleTexts = {
   "contextSettings.map": "仓库地图",
   "contextSettings.mapDesc":
     "项目文件列表（仅路径，跳过忽略的文件夹，最多 2,000 行），以便智能体按名称请求文件。",
+  // The user's own model servers (settings tab, picker groups, turn failures).
+  "servers.tab": "自有模型服务器",
+  "servers.desc":
+    "兼容 OpenAI 的服务器：llama.cpp、vLLM、LM Studio 或托管服务。其模型以服务器名称分组显示在模型选择中，无需登录即可使用。",
+  "servers.empty": "尚未添加服务器。",
+  "servers.add": "添加服务器",
+  "servers.name": "名称",
+  "servers.namePlaceholder": "例如：家用 vLLM",
+  "servers.url": "API 地址",
+  "servers.key": "API 密钥（可选）",
+  "servers.keyKept": "已保存密钥。留空则保持不变。",
+  "servers.removeKey": "删除已保存的密钥",
+  "servers.save": "保存",
+  "servers.cancel": "取消",
+  "servers.edit": "编辑",
+  "servers.remove": "删除",
+  "servers.confirmRemove": "删除服务器“{name}”及其密钥？",
+  "servers.confirmYes": "确认删除",
+  "servers.refresh": "刷新模型列表",
+  "servers.modelCount": "模型：{count}",
+  "servers.loading": "正在加载模型列表…",
+  "servers.withKey": "已设密钥",
+  "servers.saved": "服务器“{name}”已保存。",
+  "servers.removed": "服务器“{name}”已删除。",
+  "servers.error.name": "请输入服务器名称。",
+  "servers.error.nameTaken": "已存在同名服务器。",
+  "servers.error.url": "请输入带主机名的 http:// 或 https:// 地址，不含用户名、密码或参数。",
+  "servers.error.unreachable":
+    "服务器“{name}”在 {url} 无响应。请检查它是否正在运行以及地址是否正确。",
+  "servers.error.unauthorized":
+    "服务器“{name}”拒绝了 API 密钥（代码 {status}）。请在 设置 →“自有模型服务器”中检查密钥。",
+  "servers.error.unknownModel":
+    "服务器“{name}”上没有模型“{model}”（代码 {status}）。请在设置中刷新模型列表或选择其他模型。",
+  "servers.error.notFound":
+    "服务器“{name}”不认识地址 {url}（代码 404）。请检查 API 地址：应为兼容 OpenAI 的服务器的基础地址。",
+  "servers.error.http": "服务器“{name}”返回错误（代码 {status}）：{message}",
+  "servers.error.httpBare": "服务器“{name}”返回错误（代码 {status}）。请点击“重试”或选择其他模型。",
+  "servers.error.idle":
+    "服务器“{name}”已 {seconds} 秒未发送数据，回复已停止。请点击“重试”或选择其他模型。",
+  "servers.error.cut": "与服务器“{name}”的连接在回复过程中中断。已收到的文本已保留——请点击“重试”。",
+  "servers.error.badList": "服务器“{name}”发送的模型列表格式未知。请检查 API 地址。",
+  "servers.error.gone": "此模型的服务器已从设置中删除。请选择其他模型。",
 };

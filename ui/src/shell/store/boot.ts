@@ -2,6 +2,7 @@ import { getSystemInfo, localBootstrap, type BootstrapSnapshot } from "../../bri
 import { DEFAULT_GATEWAY_URL } from "../../gateway/gatewayUrl";
 import { adoptSystemLocale } from "../../i18n";
 import { modelsFromCache } from "../../models/managedModels";
+import { MODEL_SERVERS_KEY } from "../../models/modelServers";
 import { parseTheme } from "../../theme/theme";
 import { entryFromRecord } from "../projectEntry";
 import { readBrowserPreference } from "../preferences";
@@ -23,6 +24,8 @@ export type BootAccess = Pick<StoreAccess, "set" | "now"> & {
   refreshGateway: (url: string, token: string | null, alive: Alive) => Promise<void>;
   refreshOllamaState: () => Promise<unknown>;
   refreshSummary: (path: string, alive: Alive) => Promise<void>;
+  /** Takes the stored model servers (the preference's text) and asks them for their models. */
+  loadModelServers?: (stored: string | null | undefined) => void;
 };
 
 /** Where the gateway is and who is signed in, as the boot found them. */
@@ -56,6 +59,9 @@ export async function boot(access: BootAccess, alive: Alive): Promise<void> {
     ? applySnapshot(access, snapshot, alive)
     : applyBrowserPreferences(access);
   access.set({ systemInfo, gatewayUrl, token });
+  access.loadModelServers?.(
+    snapshot ? snapshot.kv[MODEL_SERVERS_KEY] : readBrowserPreference(MODEL_SERVERS_KEY),
+  );
   access.refreshOllamaState().catch(() => undefined);
   await Promise.all([
     minimum,

@@ -25,6 +25,12 @@ import { availableModels } from "../../models/availableModels";
 import { cloudUnavailableReason } from "../../models/cloudAvailability";
 import { streamOllamaChat } from "../../models/ollamaClient";
 import { normalizeOllamaUrl } from "../../models/ollamaUrl";
+import {
+  serverRouteMeta,
+  serverTurnFailureText,
+  serverTurnRoute,
+  streamServerTurn,
+} from "../../models/serverTurn";
 import type { AppState } from "../appState";
 import type { ProjectEntry } from "../projectEntry";
 import {
@@ -190,6 +196,8 @@ export class TurnEngine {
       availableModels(state.baseModels, state.ollamaModels),
       state.ollamaModels.map((model) => model.name),
     );
+    // The user's own model servers: a route of their own, open without an account.
+    const serverRoute = serverTurnRoute(current.modelId, state.modelServers);
     const ollamaUrl = normalizeOllamaUrl(state.ollamaUrl);
     const idleMs = streamIdleMs();
 
@@ -211,7 +219,10 @@ export class TurnEngine {
 
     try {
       try {
-        if (route.kind === "local") {
+        if (serverRoute) {
+          keepMeta(serverRouteMeta(serverRoute));
+          await streamServerTurn(serverRoute, messages, onDelta, controller.signal, idleMs);
+        } else if (route.kind === "local") {
           keepMeta(localRouteMeta(route));
           await streamOllamaChat(
             ollamaUrl,
@@ -241,8 +252,9 @@ export class TurnEngine {
         // A stopped turn keeps its text without an error; the plan stays as it was.
         const outcome: Pick<ChatMessage, "error"> = {};
         if (!isAbortError(error, controller.signal)) {
-          outcome.error =
-            route.kind === "local"
+          outcome.error = serverRoute
+            ? serverTurnFailureText(error, serverRoute)
+            : route.kind === "local"
               ? localFailureText(error, route.tag, ollamaUrl, getLocale())
               : cloudFailureText(error);
         }
@@ -251,7 +263,8 @@ export class TurnEngine {
         return;
       }
       await this.complete(sessionId, replyId, text, meta, project, isPrivate);
-      if (route.kind === "cloud") access.refreshGatewayState().catch(() => undefined);
+      if (route.kind === "cloud" && !serverRoute)
+        access.refreshGatewayState().catch(() => undefined);
     } finally {
       if (this.controller === controller) this.controller = null;
       access.set({ turnRunning: false, turnSessionId: null });

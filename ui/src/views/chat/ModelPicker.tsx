@@ -99,7 +99,10 @@ function ModelRow({
       {local ? (
         model.ramHint && <span className="zv-chat-chip">{model.ramHint}</span>
       ) : (
-        <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>
+        // A model server does not tell its models' context sizes.
+        model.serverId === undefined && (
+          <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>
+        )
       )}
       {model.supportsReasoning && <Brain size={13} className="zv-popover__reasoning" />}
       <span className={`zv-chat-chip${model.quotaMultiplier === 0 ? " zv-chat-chip--free" : ""}`}>
@@ -127,7 +130,7 @@ export function ModelPopover({
     searchRef.current?.focus();
   }, []);
   const matches = searchModels(models, search);
-  const { cloud, local } = groupModels(matches, installedNames);
+  const { cloud, local, servers } = groupModels(matches, installedNames);
   return (
     <div className="zv-popover__body">
       <label className="zv-popover__search">
@@ -189,6 +192,25 @@ export function ModelPopover({
             ))}
           </section>
         )}
+        {/* The user's own model servers: one group each, open without an account. */}
+        {servers.map((group) => (
+          <section
+            key={group.serverId}
+            data-testid="model-group-server"
+            data-server-id={group.serverId}
+          >
+            <h3 className="zv-popover__group">{group.name}</h3>
+            {group.models.map((model) => (
+              <ModelRow
+                key={model.id}
+                model={model}
+                selected={model.id === selectedId}
+                installed={null}
+                onSelect={onSelect}
+              />
+            ))}
+          </section>
+        ))}
       </div>
     </div>
   );

@@ -6,6 +6,7 @@ import { useCallback, useMemo, type ReactElement } from "react";
 import { useI18n } from "../../i18n";
 import { availableModels } from "../../models/availableModels";
 import { cloudUnavailableReason } from "../../models/cloudAvailability";
+import { serverModelDescriptors } from "../../models/modelServers";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { useComposerAttachments } from "./attachments/ComposerAttachments";
@@ -17,11 +18,19 @@ import { MessageView } from "./MessageView";
 // One empty list, so that a missing session does not give a new value on every read.
 const NO_MESSAGES: readonly never[] = [];
 
-/** The available model list: the base list merged with the installed local models. */
+/**
+ * The available model list: the base list merged with the installed local
+ * models, then the models of the user's own servers.
+ */
 export function useAvailableModels() {
   const base = useAppState((state) => state.baseModels);
   const installed = useAppState((state) => state.ollamaModels);
-  return useMemo(() => availableModels(base, installed), [base, installed]);
+  const servers = useAppState((state) => state.modelServers);
+  const serverModels = useAppState((state) => state.serverModels);
+  return useMemo(
+    () => [...availableModels(base, installed), ...serverModelDescriptors(servers, serverModels)],
+    [base, installed, servers, serverModels],
+  );
 }
 
 type SurfaceProps = Pick<

@@ -5,6 +5,7 @@ import {
   MonitorSmartphone,
   Palette,
   Paperclip,
+  Server,
   UserRound,
   type LucideIcon,
 } from "lucide-react";
@@ -18,6 +19,7 @@ import { AppearanceTab } from "./AppearanceTab";
 import { ContextSettingsTab } from "./context/ContextSettingsTab";
 import { DevicesTab } from "./DevicesTab";
 import { LimitsTab } from "./LimitsTab";
+import { ModelServersTab } from "./modelServers/ModelServersTab";
 import { OllamaTab } from "./ollama/OllamaTab";
 import type { SettingsTabProps } from "./settingsTypes";
 
@@ -54,6 +56,8 @@ export const SETTINGS_TABS: readonly SettingsTabEntry[] = [
     icon: Cpu,
     page: OllamaTab,
   },
+  // The user's own OpenAI-compatible model servers.
+  { id: "servers", label: "servers.tab", icon: Server, page: ModelServersTab },
   { id: "appearance", label: "settings.tab.appearance", icon: Palette, page: AppearanceTab },
   { id: "about", label: "settings.tab.about", icon: Info, page: AboutTab },
   // The agent's context: attachment budget and repository map.
