@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { deScreens } from "./screens/de";
 
 export const de: LocaleTexts = {
   "titlebar.homeTooltip": "Startbildschirm — Zelvorant",
@@ -187,4 +188,6 @@ export const de: LocaleTexts = {
     "Zu viele Anfragen an Zelvorant (Code {status}). Warten Sie eine Minute und drücken Sie „Wiederholen“.",
   "turn.error.http":
     "Das Zelvorant-Gateway hat die Anfrage abgelehnt (Code {status}). Drücken Sie „Wiederholen“ oder wählen Sie ein anderes Modell.",
+  // Screens, dialogs and notices (their own groups).
+  ...deScreens,
 };

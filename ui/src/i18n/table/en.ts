@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { enScreens } from "./screens/en";
 
 export const en: LocaleTexts = {
   "titlebar.homeTooltip": "Start screen — Zelvorant",
@@ -181,4 +182,6 @@ export const en: LocaleTexts = {
     "Too many requests to Zelvorant (code {status}). Wait a minute and press “Retry”.",
   "turn.error.http":
     "The Zelvorant gateway refused the request (code {status}). Press “Retry” or choose another model.",
+  // Screens, dialogs and notices (their own groups).
+  ...enScreens,
 };

@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { esScreens } from "./screens/es";
 
 export const es: LocaleTexts = {
   "titlebar.homeTooltip": "Pantalla de inicio — Zelvorant",
@@ -186,4 +187,6 @@ export const es: LocaleTexts = {
     "Demasiadas solicitudes a Zelvorant (código {status}). Espera un minuto y pulsa «Reintentar».",
   "turn.error.http":
     "La pasarela de Zelvorant rechazó la solicitud (código {status}). Pulsa «Reintentar» o elige otro modelo.",
+  // Screens, dialogs and notices (their own groups).
+  ...esScreens,
 };

@@ -1,3 +1,5 @@
+import { ruScreens } from "./screens/ru";
+
 /**
  * The reference texts. Every other language carries exactly these keys; a
  * missing text anywhere falls back to this table.
@@ -181,6 +183,8 @@ export const ru = {
     "Слишком много запросов к Zelvorant (код {status}). Подождите минуту и нажмите «Повторить».",
   "turn.error.http":
     "Шлюз Zelvorant отклонил запрос (код {status}). Нажмите «Повторить» или выберите другую модель.",
+  // Screens, dialogs and notices (their own groups).
+  ...ruScreens,
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { zhScreens } from "./screens/zh";
 
 export const zh: LocaleTexts = {
   "titlebar.homeTooltip": "开始界面 — Zelvorant",
@@ -173,4 +174,6 @@ export const zh: LocaleTexts = {
     "您的 Zelvorant 登录已失效（代码 {status}）。请重新登录，或选择本地 Ollama 模型（0×）。",
   "turn.error.rateLimited": "对 Zelvorant 的请求过多（代码 {status}）。请等待一分钟后点击“重试”。",
   "turn.error.http": "Zelvorant 网关拒绝了请求（代码 {status}）。请点击“重试”或选择其他模型。",
+  // Screens, dialogs and notices (their own groups).
+  ...zhScreens,
 };

@@ -12,6 +12,7 @@ import {
 import { Fragment, memo, useMemo, useState, type ReactElement } from "react";
 
 import type { FileNode } from "../../bridge";
+import { useI18n } from "../../i18n";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { FileIcon } from "./FileIcon";
 import { IDE_TEXT, SKELETON_ROWS } from "./ideTexts";
@@ -32,6 +33,7 @@ interface TreeLevel {
  * the entries it stands for.
  */
 function CutHint({ depth }: { depth: number }): ReactElement {
+  useI18n(); // inside the memoised tree: follow a change of language
   return (
     <p
       className="zv-tree__cut"
