@@ -33,6 +33,11 @@ describe("file count label", () => {
 });
 
 describe("start screen", () => {
+  it("has the focus in the composer when it opens", async () => {
+    await openHome();
+    expect(document.activeElement).toHaveClass("zv-composer__input");
+  });
+
   it("greets by the first word of the account's name", async () => {
     await openHome();
     expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent(
