@@ -17,6 +17,15 @@ function DocumentAttributes() {
   return null;
 }
 
+/**
+ * The shell, rendered again whenever the language changes: the views read
+ * their texts from the locale table as they render.
+ */
+function LocalizedShell() {
+  useI18n();
+  return <Shell />;
+}
+
 /** The interface's root: boots the application state and renders the shell. */
 export function App({ store: given }: { store?: AppStore }) {
   const [store] = useState(() => given ?? new AppStore());
@@ -25,7 +34,7 @@ export function App({ store: given }: { store?: AppStore }) {
     <I18nProvider>
       <AppStoreProvider store={store}>
         <DocumentAttributes />
-        <Shell />
+        <LocalizedShell />
       </AppStoreProvider>
     </I18nProvider>
   );

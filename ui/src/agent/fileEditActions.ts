@@ -1,5 +1,6 @@
 import type { ProjectFileText } from "../bridge/types";
 import type { EditorTab } from "../shell/appState";
+import { pluralText, textGroup } from "../i18n";
 import { countFileLines, looksTruncated, shapeForFile } from "./fileEditSafety";
 import {
   extractFileEdits,
@@ -28,32 +29,16 @@ export interface EditProject {
   name: string;
 }
 
+/** Notices and failure texts of file changes, read in the current language. */
+export const FILE_NOTICE = textGroup("fileNotice");
+/** The change cards' texts, read in the current language. */
+export const FILE_EDIT_TEXT = textGroup("fileEdit");
+
 /** A file written with this content; open editor tabs of the path follow it. */
 export interface WrittenFile {
   path: string;
   content: string;
 }
-
-export const NOTICE_APPLIED_AUTO = "Применено автоматически: ";
-export const NOTICE_NO_PROJECT_FOLDER = "Сначала откройте локальную папку проекта.";
-export const NOTICE_APPLIED = "Применено: ";
-export const NOTICE_AUTO_ENABLED = "Включён режим Автоправки";
-export const NOTICE_AUTO_ENABLED_APPLIED = "Режим Автоправки включён · применено файлов: ";
-export const NOTICE_REVERTED = "Откачено: ";
-export const NOTICE_REVERTED_ALL = "Откачено файлов: ";
-export const NOTICE_CODE_WRITTEN = "Код записан в ";
-export const NOTICE_CODE_APPLIED_TO_TAB = "Применено в ";
-export const NOTICE_CODE_UNDONE = "Отменено: ";
-export const NOTICE_OPEN_FILE_FIRST = "Откройте файл в IDE, чтобы применить код.";
-export const AUTO_WRITE_FAILED = "Ошибка автозаписи файла";
-export const WRITE_FAILED = "Не удалось записать файл";
-export const ROLLBACK_FAILED = "Не удалось откатить файл";
-export const TAB_WRITE_FAILED = "Ошибка записи файла";
-export const UNREADABLE_TEXT = "Файл не удалось прочитать — изменение не применено";
-export const NOT_TEXT_REASON = "файл не является текстом в UTF-8";
-export const STALE_TEXT = "Файл изменён на диске после предложения";
-export const TRUNCATED_TEXT = "Похоже на сокращённый файл — проверьте перед применением";
-export const NO_PREVIOUS_TEXT = "Прежнее содержимое файла не сохранено — откат невозможен";
 
 /**
  * The text of a failure: an error's message, or the core's plain error text.
@@ -71,7 +56,7 @@ export function failureMessage(error: unknown): string {
  * @example unreadableMessage("Файл слишком большой") // "Файл не удалось прочитать — изменение не применено: Файл слишком большой"
  */
 export function unreadableMessage(reason: string): string {
-  return reason === "" ? UNREADABLE_TEXT : `${UNREADABLE_TEXT}: ${reason}`;
+  return reason === "" ? FILE_EDIT_TEXT.unreadable : `${FILE_EDIT_TEXT.unreadable}: ${reason}`;
 }
 
 type Outcome = { ok: true } | { ok: false; message: string };
@@ -93,7 +78,7 @@ async function readState(files: ProjectFileAccess, path: string, root: string): 
   try {
     const read = await files.readText(path, root);
     if (!read.exists) return { kind: "missing" };
-    if (read.lossy) return { kind: "unreadable", reason: NOT_TEXT_REASON };
+    if (read.lossy) return { kind: "unreadable", reason: FILE_NOTICE.notTextReason };
     return { kind: "text", content: read.content };
   } catch (error) {
     return { kind: "unreadable", reason: failureMessage(error) };
@@ -128,8 +113,8 @@ export function autoAppliedNotice(written: readonly FileEdit[]): string | null {
   const [only] = written;
   if (!only) return null;
   return written.length === 1
-    ? NOTICE_APPLIED_AUTO + only.relPath
-    : `${NOTICE_APPLIED_AUTO}${written.length} файла(ов)`;
+    ? FILE_NOTICE.appliedAuto + only.relPath
+    : pluralText(FILE_NOTICE.appliedAutoCount, written.length);
 }
 
 /**
@@ -204,7 +189,11 @@ export async function applyReplyEdits(
         applied.push(edit);
         written.push({ path, content: captured.content });
       } else {
-        edits.push({ ...captured, status: "pending", error: result.message || AUTO_WRITE_FAILED });
+        edits.push({
+          ...captured,
+          status: "pending",
+          error: result.message || FILE_NOTICE.autoWriteFailed,
+        });
       }
     } else {
       edits.push({ ...captured, status: "pending" });
@@ -243,17 +232,21 @@ async function writeEdit(
         ? !edit.fileExistedBefore
         : state.kind === "text" && state.content === edit.previousContent;
     if (!same)
-      return { edit: failed(edit, STALE_TEXT, "apply"), written: null, notice: STALE_TEXT };
+      return {
+        edit: failed(edit, FILE_EDIT_TEXT.stale, "apply"),
+        written: null,
+        notice: FILE_EDIT_TEXT.stale,
+      };
   }
   const result = await attempt(() => files.write(path, edit.content, edit.projectPath));
   if (!result.ok) {
-    const error = result.message || WRITE_FAILED;
+    const error = result.message || FILE_NOTICE.writeFailed;
     return { edit: failed(edit, error), written: null, notice: error };
   }
   return {
     edit: succeeded(edit, status),
     written: { path, content: edit.content },
-    notice: NOTICE_APPLIED + edit.relPath,
+    notice: FILE_NOTICE.applied + edit.relPath,
   };
 }
 
@@ -300,7 +293,7 @@ export async function approveAllEdits(
     tried.push(result.edit);
     if (result.written) written.push(result.written);
   }
-  const notice = written.length > 0 ? `${NOTICE_AUTO_ENABLED_APPLIED}${written.length}` : null;
+  const notice = written.length > 0 ? `${FILE_NOTICE.autoEnabledApplied}${written.length}` : null;
   return { edits: tried, written, notice };
 }
 
@@ -329,7 +322,11 @@ export async function rollbackEdit(
   const root = edit.projectPath;
   const created = !edit.fileExistedBefore;
   if (!created && edit.previousContent === null) {
-    return { edit: failed(edit, NO_PREVIOUS_TEXT), written: null, notice: NO_PREVIOUS_TEXT };
+    return {
+      edit: failed(edit, FILE_NOTICE.noPrevious),
+      written: null,
+      notice: FILE_NOTICE.noPrevious,
+    };
   }
   const state = await readState(files, path, root);
   if (state.kind === "unreadable" && !force) {
@@ -339,19 +336,23 @@ export async function rollbackEdit(
   const done = (written: WrittenFile | null): EditActionResult => ({
     edit: succeeded(edit, "reverted"),
     written,
-    notice: NOTICE_REVERTED + edit.relPath,
+    notice: FILE_NOTICE.reverted + edit.relPath,
   });
   // A created file that is gone already is back where it was.
   if (created && state.kind === "missing") return done(null);
   if (!force && !(state.kind === "text" && state.content === edit.content)) {
-    return { edit: failed(edit, STALE_TEXT, "rollback"), written: null, notice: STALE_TEXT };
+    return {
+      edit: failed(edit, FILE_EDIT_TEXT.stale, "rollback"),
+      written: null,
+      notice: FILE_EDIT_TEXT.stale,
+    };
   }
   const previous = edit.previousContent ?? "";
   const result = await attempt(() =>
     created ? files.remove(path, root) : files.write(path, previous, root),
   );
   if (!result.ok) {
-    const error = result.message || ROLLBACK_FAILED;
+    const error = result.message || FILE_NOTICE.rollbackFailed;
     return { edit: failed(edit, error), written: null, notice: error };
   }
   return done(created ? null : { path, content: previous });
@@ -381,7 +382,7 @@ export async function rollbackAllEdits(
     if (result.edit.status === "reverted") reverted += 1;
     if (result.written) written.push(result.written);
   }
-  return { edits: tried, written, notice: `${NOTICE_REVERTED_ALL}${reverted}` };
+  return { edits: tried, written, notice: `${FILE_NOTICE.revertedAll}${reverted}` };
 }
 
 export function isAppliedStatus(status: FileEditStatus): boolean {

@@ -8,6 +8,10 @@ import {
   type ChatSession,
 } from "../shell/sessions";
 import { extractPlanSteps, type PlanStep } from "./planSteps";
+import { textGroup } from "../i18n";
+
+/** Texts read in the current language. */
+export const SESSION_NOTICE = textGroup("shell");
 
 /** How much of the first request names a session. */
 export const TITLE_CHARS = 48;
@@ -215,9 +219,6 @@ export function withLoadedMessages(
   const ids = new Set(stored.map((message) => message.id));
   return [...stored, ...inMemory.filter((message) => !ids.has(message.id))];
 }
-
-export const NOTICE_PRIVATE_ON = "Открыт приватный чат (только RAM)";
-export const NOTICE_PRIVATE_OFF = "Приватный режим выключен";
 
 /**
  * A streaming reply with the text received so far; the plan steps follow the

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { OllamaError, type OllamaErrorCode } from "../models/ollamaClient";
-import { CLOUD_FAILURE_FALLBACK, cloudFailureText, localFailureText } from "./turnFailure";
+import { cloudFailureText, localFailureText } from "./turnFailure";
 
 const ADDRESS = "http://127.0.0.1:11434";
 const ollamaError = (code: OllamaErrorCode, message = "boom") =>
@@ -56,7 +56,9 @@ describe("localFailureText", () => {
 describe("cloudFailureText", () => {
   it("shows the gateway's own text, else the connection hint", () => {
     expect(cloudFailureText(new Error("Ошибка шлюза (502)"))).toBe("Ошибка шлюза (502)");
-    expect(cloudFailureText(new Error(""))).toBe(CLOUD_FAILURE_FALLBACK);
+    expect(cloudFailureText(new Error(""))).toBe(
+      "Нет связи с сервером Zelvorant. Проверьте подключение к интернету или выберите локальную модель Ollama (0×).",
+    );
     expect(cloudFailureText(undefined)).toBe(
       "Нет связи с сервером Zelvorant. Проверьте подключение к интернету или выберите локальную модель Ollama (0×).",
     );

@@ -1,14 +1,14 @@
 import { ChatHttpError, StreamCutError } from "../gateway/chatStream";
 import { StreamIdleError } from "../gateway/streamIdle";
+import { isLocale } from "../i18n/locales";
 import { translate } from "../i18n/localeState";
+import { fillText } from "../i18n/textGroup";
+import { translateIn } from "../i18n/translate";
 import type { TextKey } from "../i18n/table/ru";
 import { OllamaError } from "../models/ollamaClient";
 
 /** Where the local runtime can be downloaded, named in the "offline" help. */
 export const OLLAMA_DOWNLOAD_URL = "https://ollama.com/download";
-
-export const CLOUD_FAILURE_FALLBACK =
-  "Нет связи с сервером Zelvorant. Проверьте подключение к интернету или выберите локальную модель Ollama (0×).";
 
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : typeof error === "string" ? error : "";
@@ -51,8 +51,8 @@ export function cloudFailureText(error: unknown): string {
 }
 
 /**
- * The text a failed local turn shows, by the runtime error's code; English for
- * an English interface, Russian for every other language.
+ * The text a failed local turn shows, by the runtime error's code, in the
+ * interface's language.
  *
  * @example localFailureText(new Error("boom"), "qwen3:4b", "http://127.0.0.1:11434", "ru")
  * // "boom.\n\nПроверьте Ollama или выполните: ollama pull qwen3:4b (либо откройте Настройки → «Локальный Ollama»)."
@@ -64,46 +64,12 @@ export function localFailureText(
   locale: string,
 ): string {
   if (error instanceof StreamIdleError) return silenceText("turn.error.localIdle", error);
-  const english = locale === "en";
+  const text = (key: TextKey, values: Record<string, string>) =>
+    fillText(translateIn(isLocale(locale) ? locale : "ru", key), values);
   const code = error instanceof OllamaError ? error.code : null;
-  if (code === "model_not_found") {
-    return (
-      english
-        ? [
-            `Model "${tag}" is not installed in local Ollama yet.`,
-            "",
-            `Run: ollama pull ${tag}`,
-            'Or open Settings → "Local Ollama" to download it in 1 click.',
-          ]
-        : [
-            `Модель «${tag}» ещё не скачана в локальном Ollama.`,
-            "",
-            `Выполните команду: ollama pull ${tag}`,
-            "Или откройте Настройки → «Локальный Ollama» и нажмите «Скачать» в 1 клик.",
-          ]
-    ).join("\n");
-  }
-  if (code === "offline") {
-    return (
-      english
-        ? [
-            `Local Ollama is not reachable at ${address}.`,
-            "",
-            `1. Install & start Ollama from ${OLLAMA_DOWNLOAD_URL}`,
-            `2. Pull the model: ollama pull ${tag}`,
-            '3. Or open Settings → "Local Ollama" to check status and download models in 1 click.',
-          ]
-        : [
-            `Локальный Ollama не отвечает по адресу ${address}.`,
-            "",
-            `1. Установите и запустите Ollama (${OLLAMA_DOWNLOAD_URL})`,
-            `2. Скачайте модель: ollama pull ${tag}`,
-            "3. Или откройте Настройки → «Локальный Ollama» для проверки и загрузки в 1 клик.",
-          ]
-    ).join("\n");
-  }
-  const message = messageOf(error) || (english ? "Local Ollama error" : "Ошибка локального Ollama");
-  return english
-    ? `${message}.\n\nCheck Ollama or run: ollama pull ${tag} (or open Settings → "Local Ollama").`
-    : `${message}.\n\nПроверьте Ollama или выполните: ollama pull ${tag} (либо откройте Настройки → «Локальный Ollama»).`;
+  if (code === "model_not_found") return text("localError.notFound", { tag });
+  if (code === "offline")
+    return text("localError.offline", { address, url: OLLAMA_DOWNLOAD_URL, tag });
+  const message = messageOf(error) || text("localError.fallback", {});
+  return text("localError.generic", { message, tag });
 }

@@ -1,15 +1,17 @@
+import { translate } from "../i18n";
 import type { GitStatus, SystemInfo, TerminalResult } from "./types";
 
 /** What the terminal answers outside the native application. */
-export const TERMINAL_UNAVAILABLE_TEXT =
-  "Терминал доступен только в нативном приложении Zelvorant Studio.";
+export function terminalUnavailableText(): string {
+  return translate("terminal.nativeOnly");
+}
 
 export function emptyGitStatus(): GitStatus {
   return { is_repo: false, branch: "", files: [], total_added: 0, total_deleted: 0 };
 }
 
 export function terminalUnavailableResult(): TerminalResult {
-  return { stdout: "", stderr: TERMINAL_UNAVAILABLE_TEXT, exit_code: 1, duration_ms: 0 };
+  return { stdout: "", stderr: terminalUnavailableText(), exit_code: 1, duration_ms: 0 };
 }
 
 export function browserSystemInfo(): SystemInfo {

@@ -1,3 +1,4 @@
+import { fillText, translate } from "../i18n";
 import { buildBaseModelList } from "../models/managedModels";
 import { BUILTIN_MODELS } from "../models/builtinModels";
 import type { ModelDescriptor } from "../models/modelDescriptor";
@@ -153,7 +154,7 @@ export async function signInWithPassword(
   email: string,
   password: string,
 ): Promise<SignInResult> {
-  const fixed = (status: number) => `Ошибка входа (${status})`;
+  const fixed = (status: number) => fillText(translate("gatewayError.login"), { status });
   const answer = await act(
     endpoint(address, "/v1/auth/login"),
     { method: "POST", headers: JSON_ONLY, body: JSON.stringify({ email, password }) },
@@ -169,7 +170,7 @@ export async function registerAccount(
   email: string,
   password: string,
 ): Promise<SignInResult> {
-  const fixed = (status: number) => `Ошибка регистрации (${status})`;
+  const fixed = (status: number) => fillText(translate("gatewayError.register"), { status });
   const answer = await act(
     endpoint(address, "/v1/auth/register"),
     { method: "POST", headers: JSON_ONLY, body: JSON.stringify({ name, email, password }) },
@@ -185,7 +186,7 @@ export async function pairDevice(
   deviceName: string,
   platform: string,
 ): Promise<SignInResult> {
-  const fixed = (status: number) => `Неверный или истёкший код привязки (${status})`;
+  const fixed = (status: number) => fillText(translate("gatewayError.pair"), { status });
   const answer = await act(
     endpoint(address, "/v1/devices/pair"),
     {
@@ -220,7 +221,7 @@ export async function createPairCode(
   address: string | null | undefined,
   token: string,
 ): Promise<PairCode> {
-  const fixed = "Не удалось создать код подключения";
+  const fixed = translate("gatewayError.createCode");
   const answer = await act(
     endpoint(address, "/v1/account/devices/pair-code"),
     { method: "POST", headers: gatewayHeaders(token) },
@@ -263,5 +264,8 @@ export async function removeDevice(
     return;
   }
   const body = await readObject(response);
-  throw new GatewayError(errorText(body) ?? "Не удалось отключить устройство", response.status);
+  throw new GatewayError(
+    errorText(body) ?? translate("gatewayError.removeDevice"),
+    response.status,
+  );
 }

@@ -1,3 +1,4 @@
+import { fillText, translate } from "../i18n";
 import { GatewayError, gatewayHeaders, normalizeGatewayUrl } from "./gatewayUrl";
 import { readLines, StreamInterruptedError } from "./lineStream";
 import { dataPayload, deltaContent, isRecord } from "./serverEvents";
@@ -68,7 +69,11 @@ async function failure(response: Response): Promise<ChatHttpError> {
   const error = isRecord(body) ? body["error"] : undefined;
   return typeof error === "string" && error !== ""
     ? new ChatHttpError(error, response.status, true)
-    : new ChatHttpError(`Ошибка шлюза (${response.status})`, response.status, false);
+    : new ChatHttpError(
+        fillText(translate("gatewayError.http"), { status: response.status }),
+        response.status,
+        false,
+      );
 }
 
 /**
@@ -132,7 +137,7 @@ export async function streamChatCompletion(request: ChatStreamRequest): Promise<
       signal?.throwIfAborted();
       throw error;
     }
-    if (!response.body) throw new GatewayError("Поток ответа недоступен", response.status);
+    if (!response.body) throw new GatewayError(translate("gatewayError.noStream"), response.status);
     await readChatStream(watch.watch(response.body), onDelta, onMeta, watch.signal);
   } catch (error) {
     if (signal?.aborted) throw error;

@@ -1,5 +1,7 @@
 import { Check, ChevronDown } from "lucide-react";
-import { useEffect, useId, useRef, useState, type CSSProperties } from "react";
+import { useEffect, useId, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
+
+import { useDismiss } from "../shell/useDismiss";
 
 import { Flag } from "./Flag";
 import { useI18n } from "./I18nProvider";
@@ -23,32 +25,87 @@ export function LanguagePicker({
 }: LanguagePickerProps) {
   const { locale, setLocale, t } = useI18n();
   const [open, setOpen] = useState(false);
+  const [active, setActive] = useState(0);
   const root = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+  const list = useRef<HTMLUListElement>(null);
+  const typed = useRef({ text: "", at: 0 });
   const listId = useId();
-  const current = LOCALES.find((entry) => entry.code === locale) ?? LOCALES[0];
+  const currentIndex = Math.max(
+    0,
+    LOCALES.findIndex((entry) => entry.code === locale),
+  );
+  const current = LOCALES[currentIndex] ?? LOCALES[0];
+
+  useDismiss(
+    open,
+    () => {
+      setOpen(false);
+    },
+    root,
+  );
 
   useEffect(() => {
-    if (!open) return;
-    const onPointer = (event: MouseEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setOpen(false);
-    };
-    document.addEventListener("mousedown", onPointer);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("mousedown", onPointer);
-      document.removeEventListener("keydown", onKey);
-    };
+    if (open) list.current?.focus();
   }, [open]);
+
+  const openList = () => {
+    setActive(currentIndex);
+    setOpen(true);
+  };
 
   const choose = (code: Locale) => {
     setLocale(code);
     setOpen(false);
+    button.current?.focus();
+  };
+
+  const onListKey = (event: KeyboardEvent<HTMLUListElement>) => {
+    const last = LOCALES.length - 1;
+    const move = (index: number) => {
+      event.preventDefault();
+      setActive(index);
+    };
+    switch (event.key) {
+      case "ArrowDown":
+        move(Math.min(last, active + 1));
+        return;
+      case "ArrowUp":
+        move(Math.max(0, active - 1));
+        return;
+      case "Home":
+        move(0);
+        return;
+      case "End":
+        move(last);
+        return;
+      case "Enter":
+      case " ": {
+        event.preventDefault();
+        const entry = LOCALES[active];
+        if (entry) choose(entry.code);
+        return;
+      }
+      case "Tab":
+        setOpen(false);
+        return;
+    }
+    if (event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey) {
+      // Type-ahead: the letters typed within a second pick the first label that starts with them.
+      const now = Date.now();
+      const text = (now - typed.current.at < 1000 ? typed.current.text : "") + event.key;
+      typed.current = { text, at: now };
+      const wanted = text.toLocaleLowerCase();
+      const found = LOCALES.findIndex(
+        (entry) =>
+          entry.label.toLocaleLowerCase().startsWith(wanted) || entry.code.startsWith(wanted),
+      );
+      if (found >= 0) move(found);
+    }
   };
 
   const width: CSSProperties = { width: fullWidth ? "100%" : compact ? 148 : 168 };
+  const optionId = (code: string) => `${listId}-${code}`;
   return (
     <div
       ref={root}
@@ -57,6 +114,7 @@ export function LanguagePicker({
       data-testid="language-picker"
     >
       <button
+        ref={button}
         type="button"
         className="zv-lang__button"
         aria-label={t("settings.appearance.language")}
@@ -64,44 +122,57 @@ export function LanguagePicker({
         aria-expanded={open}
         aria-controls={open ? listId : undefined}
         onClick={() => {
-          setOpen((value) => !value);
+          if (open) setOpen(false);
+          else openList();
+        }}
+        onKeyDown={(event) => {
+          if (!open && (event.key === "ArrowDown" || event.key === "ArrowUp")) {
+            event.preventDefault();
+            openList();
+          }
         }}
       >
         <Flag locale={current.code} />
-        <span className="zv-lang__label">{current.label}</span>
+        <span className="zv-lang__label" lang={current.code}>
+          {current.label}
+        </span>
         <ChevronDown className="zv-lang__chevron" size={14} aria-hidden="true" />
       </button>
       {open && (
         <ul
+          ref={list}
           id={listId}
           role="listbox"
+          tabIndex={-1}
           className="zv-lang__list"
           aria-label={t("settings.appearance.language")}
+          aria-activedescendant={optionId(LOCALES[active]?.code ?? locale)}
+          onKeyDown={onListKey}
         >
-          {LOCALES.map((entry) => {
+          {LOCALES.map((entry, index) => {
             const selected = entry.code === locale;
+            const classes = ["zv-lang__option"];
+            if (selected) classes.push("zv-lang__option--current");
+            if (index === active) classes.push("zv-lang__option--active");
             return (
               <li
                 key={entry.code}
+                id={optionId(entry.code)}
                 role="option"
                 aria-selected={selected}
-                className={
-                  selected ? "zv-lang__option zv-lang__option--current" : "zv-lang__option"
-                }
+                className={classes.join(" ")}
                 data-locale={entry.code}
-                tabIndex={-1}
+                onMouseEnter={() => {
+                  setActive(index);
+                }}
                 onClick={() => {
                   choose(entry.code);
                 }}
-                onKeyDown={(event) => {
-                  if (event.key === "Enter" || event.key === " ") {
-                    event.preventDefault();
-                    choose(entry.code);
-                  }
-                }}
               >
                 <Flag locale={entry.code} />
-                <span className="zv-lang__label">{entry.label}</span>
+                <span className="zv-lang__label" lang={entry.code}>
+                  {entry.label}
+                </span>
                 {selected && <Check className="zv-lang__check" size={14} aria-hidden="true" />}
               </li>
             );

@@ -19,3 +19,4 @@ export {
   translate,
 } from "./localeState";
 export { LOCALE_TABLE, translateIn, type TextKey } from "./translate";
+export { fillText, formatCount, pluralText, textGroup, type GroupTexts } from "./textGroup";

@@ -95,4 +95,45 @@ describe("language picker", () => {
     fireEvent.mouseDown(screen.getByRole("listbox"));
     expect(screen.getByRole("listbox")).toBeInTheDocument();
   });
+
+  it("follows the list box pattern from the keyboard and gives the focus back", () => {
+    localStorage.clear();
+    const state = setup();
+    const [full] = screen.getAllByTestId("language-picker") as [HTMLElement];
+    const button = within(full).getByRole("button");
+    button.focus();
+    fireEvent.keyDown(button, { key: "ArrowDown" });
+    const list = screen.getByRole("listbox");
+    expect(list).toHaveFocus();
+    const activeLabel = () =>
+      document.getElementById(list.getAttribute("aria-activedescendant") ?? "")?.textContent;
+    // Opens on the current language; the arrows stop at the ends.
+    expect(activeLabel()).toBe("Русский");
+    fireEvent.keyDown(list, { key: "ArrowUp" });
+    expect(activeLabel()).toBe("Русский");
+    for (const [key, label] of [
+      ["ArrowDown", "English"],
+      ["ArrowDown", "Deutsch"],
+      ["End", "中文"],
+      ["ArrowDown", "中文"],
+      ["Home", "Русский"],
+      ["e", "English"],
+      ["s", "Español"],
+    ] as const) {
+      fireEvent.keyDown(list, { key });
+      expect(activeLabel(), key).toBe(label);
+    }
+    fireEvent.keyDown(list, { key: "Enter" });
+    expect(state.get()).toBe("es");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(button).toHaveFocus();
+
+    // Escape closes without a choice and the focus goes back to the button.
+    fireEvent.click(button);
+    fireEvent.keyDown(screen.getByRole("listbox"), { key: "ArrowDown" });
+    fireEvent.keyDown(document.activeElement as Element, { key: "Escape" });
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(state.get()).toBe("es");
+    expect(button).toHaveFocus();
+  });
 });

@@ -1,3 +1,4 @@
+import { translate } from "../i18n";
 import { LOCAL_CATALOG } from "./localCatalog";
 import type { ModelDescriptor } from "./modelDescriptor";
 import { formatModelSize } from "./modelFormat";
@@ -24,9 +25,9 @@ export function customModel(installed: OllamaModelInfo): ModelDescriptor {
     quotaMultiplier: 0,
     supportsReasoning: false,
     status: "online",
-    tagline: "Пользовательская модель, установленная в локальном Ollama",
+    tagline: translate("ollamaTab.customTagline"),
     ollamaTag: name,
-    ramHint: formatModelSize(installed.size) || "Локально",
+    ramHint: formatModelSize(installed.size) || translate("ollamaTab.local"),
     tier: "balanced",
     localFamily: "custom",
   };

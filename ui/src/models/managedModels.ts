@@ -1,3 +1,4 @@
+import { translate } from "../i18n";
 import { BUILTIN_MODELS, builtinModel } from "./builtinModels";
 import { AUTO_MODEL } from "./cloudModels";
 import type { LocalTier, ModelDescriptor } from "./modelDescriptor";
@@ -53,7 +54,7 @@ export function mapManagedEntry(entry: Entry & { id: string }): ModelDescriptor 
     tagline: statusMessage
       ? statusMessage
       : (builtin?.tagline ??
-        `${ownVendor ?? "AI"} · контекст ${Math.round((ownContext ?? 200000) / 1000)}K`),
+        `${ownVendor ?? "AI"} · ${translate("gatewayError.context")} ${Math.round((ownContext ?? 200000) / 1000)}K`),
   };
   if (builtin?.ollamaTag !== undefined) descriptor.ollamaTag = builtin.ollamaTag;
   if (builtin?.ramHint !== undefined) descriptor.ramHint = builtin.ramHint;

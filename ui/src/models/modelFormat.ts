@@ -1,3 +1,5 @@
+import { translate } from "../i18n";
+
 /**
  * A context size for display.
  *
@@ -23,6 +25,6 @@ export function formatModelSize(bytes: number | null | undefined): string {
   if (typeof bytes !== "number" || !Number.isFinite(bytes) || bytes <= 0) return "";
   const gibibytes = bytes / 1024 ** 3;
   if (gibibytes >= 1)
-    return `~${gibibytes >= 10 ? Math.round(gibibytes) : gibibytes.toFixed(1)} ГБ`;
-  return `~${Math.round(bytes / 1024 ** 2)} МБ`;
+    return `~${gibibytes >= 10 ? Math.round(gibibytes) : gibibytes.toFixed(1)} ${translate("units.gb")}`;
+  return `~${Math.round(bytes / 1024 ** 2)} ${translate("units.mb")}`;
 }

@@ -5,6 +5,9 @@ import { IdleWatch, STREAM_IDLE_MS } from "../gateway/streamIdle";
 import { DEFAULT_OLLAMA_URL, normalizeOllamaUrl } from "./ollamaUrl";
 import type { OllamaModelInfo, PullProgress } from "./ollamaTypes";
 import { PullProgressTracker } from "./pullProgress";
+import { fillText, textGroup, translate } from "../i18n";
+
+const OLLAMA_ERROR = textGroup("ollamaError");
 
 export const TAGS_TIMEOUT_MS = 3000;
 
@@ -90,7 +93,12 @@ export async function listOllamaModels(
       signal: controller.signal,
     });
   } catch (error) {
-    return { online: false, models: [], tags: [], error: messageOf(error) || "Ollama недоступен" };
+    return {
+      online: false,
+      models: [],
+      tags: [],
+      error: messageOf(error) || translate("ollamaTab.unavailable"),
+    };
   } finally {
     // The time-out covers the wait for the answer, not the reading of its body.
     clearTimeout(timer);
@@ -108,7 +116,7 @@ export async function listOllamaModels(
         online: false,
         models: [],
         tags: [],
-        error: messageOf(error) || "Ollama недоступен",
+        error: messageOf(error) || translate("ollamaTab.unavailable"),
       };
     }
     body = {};
@@ -165,11 +173,7 @@ export async function pullOllamaModel(
       body: JSON.stringify({ name: tag, stream: true }),
       signal: signal ?? null,
     },
-    () =>
-      fail(
-        `Не удалось подключиться к Ollama (${baseUrl}). Убедитесь, что Ollama запущен.`,
-        "offline",
-      ),
+    () => fail(fillText(OLLAMA_ERROR.connectFailed, { address: baseUrl }), "offline"),
   );
   if (!response.ok) {
     let detail: string;
@@ -179,17 +183,17 @@ export async function pullOllamaModel(
       detail = `HTTP ${response.status}`;
     }
     signal?.throwIfAborted();
-    throw fail(`Ошибка загрузки ${tag}: ${detail}`, "http_error", response.status);
+    throw fail(fillText(OLLAMA_ERROR.pullFailed, { tag, detail }), "http_error", response.status);
   }
   if (!response.body) {
-    throw fail("Поток загрузки Ollama недоступен", "stream_error", response.status);
+    throw fail(OLLAMA_ERROR.pullNoStream, "stream_error", response.status);
   }
   await readPullStream(
     response.body,
     onProgress,
-    (text) => fail(text || `Ошибка загрузки ${tag}`, "http_error"),
+    (text) => fail(text || fillText(OLLAMA_ERROR.pullFailedShort, { tag }), "http_error"),
     signal,
-    () => fail("Поток загрузки Ollama прервался", "stream_error"),
+    () => fail(OLLAMA_ERROR.pullCut, "stream_error"),
   );
 }
 
@@ -203,7 +207,7 @@ export async function readPullStream(
   onProgress: (progress: PullProgress) => void,
   errorLine: (text: string) => Error,
   signal?: AbortSignal,
-  interrupted: () => Error = () => new Error("Поток загрузки Ollama прервался"),
+  interrupted: () => Error = () => new Error(OLLAMA_ERROR.pullCut),
 ): Promise<void> {
   const tracker = new PullProgressTracker();
   await readBody(
@@ -299,7 +303,7 @@ async function streamWatchedOllamaChat(
       }),
       signal: watch.signal,
     },
-    () => fail(`Локальный Ollama не отвечает по адресу ${baseUrl}.`, "offline"),
+    () => fail(fillText(OLLAMA_ERROR.notReachable, { address: baseUrl }), "offline"),
   );
   if (!response.ok) {
     const detail = await chatFailureText(response);
@@ -308,14 +312,14 @@ async function streamWatchedOllamaChat(
     const missing =
       response.status === 404 || MISSING_MODEL_HINTS.some((hint) => lower.includes(hint));
     throw fail(
-      detail.trim() ? detail : `Ошибка Ollama (HTTP ${response.status})`,
+      detail.trim() ? detail : fillText(OLLAMA_ERROR.http, { status: response.status }),
       missing ? "model_not_found" : "http_error",
       response.status,
     );
   }
-  if (!response.body) throw fail("Поток ответа Ollama недоступен", "stream_error", response.status);
+  if (!response.body) throw fail(OLLAMA_ERROR.replyNoStream, "stream_error", response.status);
   await readBody(watch.watch(response.body), chatEventHandler(onFragment), watch.signal, () =>
-    fail("Поток ответа Ollama прервался", "stream_error"),
+    fail(OLLAMA_ERROR.replyCut, "stream_error"),
   );
 }
 
@@ -336,11 +340,7 @@ export async function deleteOllamaModel(address: string, tag: string): Promise<v
       // "model" is the current member's name; older runtimes read "name".
       body: JSON.stringify({ model: tag, name: tag }),
     },
-    () =>
-      fail(
-        `Не удалось подключиться к Ollama (${baseUrl}). Убедитесь, что Ollama запущен.`,
-        "offline",
-      ),
+    () => fail(fillText(OLLAMA_ERROR.connectFailed, { address: baseUrl }), "offline"),
   );
   if (response.ok) {
     response.body?.cancel().catch(() => undefined);
@@ -348,8 +348,12 @@ export async function deleteOllamaModel(address: string, tag: string): Promise<v
   }
   if (response.status === 404) {
     response.body?.cancel().catch(() => undefined);
-    throw fail(`Модель ${tag} не найдена в Ollama`, "model_not_found", 404);
+    throw fail(fillText(OLLAMA_ERROR.notFound, { tag }), "model_not_found", 404);
   }
   const detail = (await chatFailureText(response)).trim();
-  throw fail(detail || `Ошибка Ollama (HTTP ${response.status})`, "http_error", response.status);
+  throw fail(
+    detail || fillText(OLLAMA_ERROR.http, { status: response.status }),
+    "http_error",
+    response.status,
+  );
 }

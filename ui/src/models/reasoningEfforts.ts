@@ -1,3 +1,5 @@
+import { textGroup } from "../i18n";
+
 export type ReasoningEffortId = "auto" | "low" | "medium" | "high" | "ultra";
 
 export interface ReasoningEffort {
@@ -10,44 +12,33 @@ export interface ReasoningEffort {
   factor: string;
 }
 
-const AUTO_EFFORT: ReasoningEffort = {
-  id: "auto",
-  label: "Авто",
-  short: "Авто",
-  hint: "Адаптивный баланс скорости и глубины",
-  factor: "1x",
-};
+const EFFORT_TEXT = textGroup("effort");
+
+/** An effort whose label, short label and hint are read in the current language. */
+function effort(id: ReasoningEffortId, factor: string): ReasoningEffort {
+  return {
+    id,
+    get label() {
+      return EFFORT_TEXT[id];
+    },
+    get short() {
+      return EFFORT_TEXT[`${id}Short`];
+    },
+    get hint() {
+      return EFFORT_TEXT[`${id}Hint`];
+    },
+    factor,
+  };
+}
+
+const AUTO_EFFORT = effort("auto", "1x");
 
 export const REASONING_EFFORTS: readonly ReasoningEffort[] = [
   AUTO_EFFORT,
-  {
-    id: "low",
-    label: "Низкий",
-    short: "Низк.",
-    hint: "Мгновенные ответы без лишних шагов",
-    factor: "1x",
-  },
-  {
-    id: "medium",
-    label: "Средний",
-    short: "Средн.",
-    hint: "Структурированный анализ задачи",
-    factor: "1.25x",
-  },
-  {
-    id: "high",
-    label: "Высокий",
-    short: "Высок.",
-    hint: "Глубокое проектирование и проверка крайних случаев",
-    factor: "1.5x",
-  },
-  {
-    id: "ultra",
-    label: "Ультра",
-    short: "Ультра",
-    hint: "Максимальные рассуждения для сложной архитектуры",
-    factor: "2x",
-  },
+  effort("low", "1x"),
+  effort("medium", "1.25x"),
+  effort("high", "1.5x"),
+  effort("ultra", "2x"),
 ];
 
 /** The effort with this id; an unknown id displays as the first entry ("Авто"). */

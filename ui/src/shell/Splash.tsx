@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 
 import { KeyCapMark } from "./KeyCapMark";
-import { PRODUCT_NAME, SPLASH_LINES } from "./shellTexts";
+import { PRODUCT_NAME, splashLines } from "./shellTexts";
 
 const FADE_MS = 300;
 
@@ -14,11 +14,13 @@ export function Splash({ visible }: { visible: boolean }) {
   const [mounted, setMounted] = useState(visible);
 
   useEffect(() => {
-    const timers = SPLASH_LINES.slice(1).map((entry, index) =>
-      setTimeout(() => {
-        setLine(index + 1);
-      }, entry.at),
-    );
+    const timers = splashLines()
+      .slice(1)
+      .map((entry, index) =>
+        setTimeout(() => {
+          setLine(index + 1);
+        }, entry.at),
+      );
     return () => {
       timers.forEach(clearTimeout);
     };
@@ -51,7 +53,7 @@ export function Splash({ visible }: { visible: boolean }) {
           <div className="zv-splash__fill" />
         </div>
         <div className="zv-splash__status" role="status" data-testid="splash-status">
-          {SPLASH_LINES[line]?.text}
+          {splashLines()[line]?.text}
         </div>
       </div>
     </div>

@@ -179,7 +179,7 @@ describe("changes of a finished reply", () => {
       "applied_auto",
       "applied_auto",
     ]);
-    expect(store.getState().notice).toBe("Применено автоматически: 2 файла(ов)");
+    expect(store.getState().notice).toBe("Применено автоматически: 2 файла");
     expect(core.files.get(APP)).toBe("export const App = 2;\n");
   });
 

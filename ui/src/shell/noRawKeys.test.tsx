@@ -102,5 +102,5 @@ describe("every screen built so far, in every language", () => {
       expect(screen.getByTestId("signin-screen")).toBeInTheDocument();
       expect(rawKeysShown(), `${code}: sign-in screen`).toEqual([]);
     }
-  });
+  }, 30_000); // nine screens in five languages take a while on a busy machine
 });

@@ -1,5 +1,6 @@
 import anser from "anser";
 
+import { fillText, getLocale, translate } from "../i18n";
 import type { TerminalEntry } from "./appState";
 import { makeId } from "./sessions";
 import { TerminalLog } from "./terminalLog";
@@ -9,7 +10,7 @@ export const CHAT_TAIL_LINES = 200;
 
 /** The local time of day, the Russian way ("14:03:07"). */
 function timeOfDay(now: number): string {
-  return new Date(now).toLocaleTimeString("ru-RU");
+  return new Date(now).toLocaleTimeString(getLocale());
 }
 
 /** The entry of a command just started, with no output yet. */
@@ -46,7 +47,10 @@ export function failureText(error: unknown): string {
  * @example entrySummary({ exitCode: 0, durationMs: 12 }) // "код 0 · 12мс"
  */
 export function entrySummary(entry: Pick<TerminalEntry, "exitCode" | "durationMs">): string {
-  return `код ${entry.exitCode ?? "—"} · ${entry.durationMs}мс`;
+  return fillText(translate("terminal.summary"), {
+    code: entry.exitCode ?? "—",
+    ms: entry.durationMs,
+  });
 }
 
 /**

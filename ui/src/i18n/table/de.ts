@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { deScreens } from "./screens/de";
 
 export const de: LocaleTexts = {
   "titlebar.homeTooltip": "Startbildschirm — Zelvorant",
@@ -268,4 +269,6 @@ export const de: LocaleTexts = {
     "Der Server „{name}“ hat eine Modellliste in unbekannter Form gesendet. Prüfen Sie die API-Adresse.",
   "servers.error.gone":
     "Der Server dieses Modells wurde aus den Einstellungen entfernt. Wählen Sie ein anderes Modell.",
+  // Screens, dialogs and notices (their own groups).
+  ...deScreens,
 };

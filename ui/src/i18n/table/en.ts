@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { enScreens } from "./screens/en";
 
 export const en: LocaleTexts = {
   "titlebar.homeTooltip": "Start screen — Zelvorant",
@@ -260,4 +261,6 @@ export const en: LocaleTexts = {
   "servers.error.badList":
     "The server “{name}” sent a models list in an unknown form. Check the API address.",
   "servers.error.gone": "This model's server was removed from the settings. Choose another model.",
+  // Screens, dialogs and notices (their own groups).
+  ...enScreens,
 };

@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { esScreens } from "./screens/es";
 
 export const es: LocaleTexts = {
   "titlebar.homeTooltip": "Pantalla de inicio — Zelvorant",
@@ -265,4 +266,6 @@ export const es: LocaleTexts = {
   "servers.error.badList":
     "El servidor «{name}» envió una lista de modelos en un formato desconocido. Revise la dirección de la API.",
   "servers.error.gone": "El servidor de este modelo se eliminó de los ajustes. Elija otro modelo.",
+  // Screens, dialogs and notices (their own groups).
+  ...esScreens,
 };

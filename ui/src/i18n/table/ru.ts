@@ -1,3 +1,5 @@
+import { ruScreens } from "./screens/ru";
+
 /**
  * The reference texts. Every other language carries exactly these keys; a
  * missing text anywhere falls back to this table.
@@ -260,6 +262,8 @@ export const ru = {
   "servers.error.badList":
     "Сервер «{name}» прислал список моделей в неизвестном виде. Проверьте адрес API.",
   "servers.error.gone": "Сервер этой модели удалён из настроек. Выберите другую модель.",
+  // Screens, dialogs and notices (their own groups).
+  ...ruScreens,
 } as const;
 
 export type TextKey = keyof typeof ru;

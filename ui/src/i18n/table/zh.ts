@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { zhScreens } from "./screens/zh";
 
 export const zh: LocaleTexts = {
   "titlebar.homeTooltip": "开始界面 — Zelvorant",
@@ -248,4 +249,6 @@ export const zh: LocaleTexts = {
   "servers.error.cut": "与服务器“{name}”的连接在回复过程中中断。已收到的文本已保留——请点击“重试”。",
   "servers.error.badList": "服务器“{name}”发送的模型列表格式未知。请检查 API 地址。",
   "servers.error.gone": "此模型的服务器已从设置中删除。请选择其他模型。",
+  // Screens, dialogs and notices (their own groups).
+  ...zhScreens,
 };

@@ -1,22 +1,20 @@
 import {
   codeBlockTarget,
   failureMessage,
-  NOTICE_CODE_APPLIED_TO_TAB,
-  NOTICE_CODE_UNDONE,
-  NOTICE_CODE_WRITTEN,
-  NOTICE_OPEN_FILE_FIRST,
-  NOT_TEXT_REASON,
-  STALE_TEXT,
-  TAB_WRITE_FAILED,
   tabsAfterWrites,
   unreadableMessage,
-  WRITE_FAILED,
+  FILE_NOTICE,
+  FILE_EDIT_TEXT,
 } from "../../agent/fileEditActions";
 import { shapeForFile } from "../../agent/fileEditSafety";
 import { deleteProjectFile, readProjectText, writeProjectFile } from "../../bridge";
 import type { EditorTab } from "../appState";
 import type { ProjectEntry } from "../projectEntry";
 import type { StoreAccess } from "./storeAccess";
+import { textGroup } from "../../i18n";
+
+/** Texts read in the current language. */
+export const CODE_NOTICE = textGroup("fileNotice");
 
 export type CodeBlockAccess = Pick<StoreAccess, "state" | "set" | "showNotice"> & {
   refreshWorkspace: (project: ProjectEntry | null) => Promise<void>;
@@ -31,8 +29,6 @@ export interface CodeBlockApplied {
   /** Restores the file as it was (removes a file the write created); false when refused. */
   undo: () => Promise<boolean>;
 }
-
-export const NOTICE_CODE_UNCHANGED = "Без изменений: ";
 
 /** The project folder a path lies in, when it lies in the active project. */
 function rootOf(path: string, project: ProjectEntry | null): string | undefined {
@@ -60,7 +56,7 @@ export async function applyCodeBlock(
   const activeTab = editorTabs.find((tab) => tab.path === activeTabPath) ?? null;
   const target = codeBlockTarget(fileName, activeProject?.path ?? null, activeTab);
   if (target.kind === "none") {
-    access.showNotice(NOTICE_OPEN_FILE_FIRST);
+    access.showNotice(FILE_NOTICE.openFileFirst);
     return null;
   }
   if (target.kind === "tab" && !(await confirm?.(target.tab.relPath || target.tab.title))) {
@@ -69,13 +65,13 @@ export async function applyCodeBlock(
   const path = target.kind === "file" ? target.path : target.tab.path;
   const shownName = target.kind === "file" ? target.relPath : target.tab.title;
   const root = target.kind === "file" ? activeProject?.path : rootOf(path, activeProject);
-  const writeFailed = target.kind === "file" ? WRITE_FAILED : TAB_WRITE_FAILED;
+  const writeFailed = target.kind === "file" ? FILE_NOTICE.writeFailed : FILE_NOTICE.tabWriteFailed;
 
   let previous: string | null;
   try {
     const read = await readProjectText(path, root);
     if (read.exists && read.lossy) {
-      access.showNotice(unreadableMessage(NOT_TEXT_REASON));
+      access.showNotice(unreadableMessage(FILE_NOTICE.notTextReason));
       return null;
     }
     previous = read.exists ? read.content : null;
@@ -85,7 +81,7 @@ export async function applyCodeBlock(
   }
   const content = shapeForFile(code, previous);
   if (content === previous) {
-    access.showNotice(NOTICE_CODE_UNCHANGED + shownName);
+    access.showNotice(CODE_NOTICE.codeUnchanged + shownName);
     return null;
   }
   try {
@@ -108,13 +104,13 @@ export async function applyCodeBlock(
         : [...state.editorTabs, opened],
       activeTabPath: path,
     }));
-    access.showNotice(NOTICE_CODE_WRITTEN + target.relPath);
+    access.showNotice(FILE_NOTICE.codeWritten + target.relPath);
     void access.refreshWorkspace(access.state().activeProject);
   } else {
     access.set((state) => ({
       editorTabs: tabsAfterWrites(state.editorTabs, [{ path, content }]),
     }));
-    access.showNotice(NOTICE_CODE_APPLIED_TO_TAB + target.tab.title);
+    access.showNotice(FILE_NOTICE.codeAppliedToTab + target.tab.title);
     // Only the Git status changes with a file the tree already lists.
     if (root !== undefined) await access.reloadGitStatusOf(root);
   }
@@ -136,13 +132,13 @@ async function undoWrite(
   try {
     const now = await readProjectText(path, root);
     if (!now.exists || now.lossy || now.content !== written) {
-      access.showNotice(STALE_TEXT);
+      access.showNotice(FILE_EDIT_TEXT.stale);
       return false;
     }
     if (previous === null && root !== undefined) await deleteProjectFile(path, root);
     else await writeProjectFile(path, previous ?? "", root);
   } catch (error) {
-    access.showNotice(failureMessage(error) || WRITE_FAILED);
+    access.showNotice(failureMessage(error) || FILE_NOTICE.writeFailed);
     return false;
   }
   if (previous !== null) {
@@ -150,7 +146,7 @@ async function undoWrite(
       editorTabs: tabsAfterWrites(state.editorTabs, [{ path, content: previous }]),
     }));
   }
-  access.showNotice(NOTICE_CODE_UNDONE + shownName);
+  access.showNotice(FILE_NOTICE.codeUndone + shownName);
   const project = access.state().activeProject;
   if (root !== undefined && project?.path === root) void access.refreshWorkspace(project);
   return true;

@@ -5,33 +5,45 @@ import type { EditorTab } from "../appState";
 import { afterClose, isDirty, withSavedText, withText } from "../editorTabs";
 import type { Questions } from "./questions";
 import type { StoreAccess } from "./storeAccess";
+import { fillText, textGroup } from "../../i18n";
 
-const NOTICE_READ_FAILED = "Не удалось прочитать файл";
-const NOTICE_NOT_FOUND = "Файл не найден: ";
-const NOTICE_SAVED = "Сохранено: ";
-const NOTICE_SAVE_FAILED = "Ошибка сохранения файла";
-const NOTICE_READ_ONLY = "Файл открыт только для чтения и не сохраняется";
+/** The editor's notices and questions, read in the current language. */
+export const EDITOR_TEXT = textGroup("editor");
 
 /** Why a tab whose read was lossy may not be edited. */
-export const LOSSY_READ_ONLY_REASON =
-  "Только чтение: файл не в кодировке UTF-8 или двоичный. Здесь он показан с заменёнными байтами, поэтому правка и сохранение отключены.";
+export function lossyReadOnlyReason(): string {
+  return EDITOR_TEXT.lossyReadOnly;
+}
 
 export const UNSAVED_TEXTS = {
-  title: "Несохранённые изменения",
-  one: (name: string) => `Сохранить изменения в файле «${name}»?`,
-  many: (count: number) => `Сохранить изменения в файлах (${count})?`,
-  save: "Сохранить",
-  dontSave: "Не сохранять",
-  cancel: "Отмена",
-} as const;
+  get title() {
+    return EDITOR_TEXT.unsavedTitle;
+  },
+  one: (name: string) => fillText(EDITOR_TEXT.unsavedOne, { name }),
+  many: (count: number) => fillText(EDITOR_TEXT.unsavedMany, { count }),
+  get save() {
+    return EDITOR_TEXT.save;
+  },
+  get dontSave() {
+    return EDITOR_TEXT.dontSave;
+  },
+  get cancel() {
+    return EDITOR_TEXT.cancel;
+  },
+};
 
 export const STALE_SAVE_TEXTS = {
-  title: "Файл изменён на диске",
-  text: (name: string) =>
-    `После открытия файл «${name}» изменили вне редактора. Перезаписать его вашей версией?`,
-  overwrite: "Перезаписать",
-  cancel: "Отмена",
-} as const;
+  get title() {
+    return EDITOR_TEXT.staleTitle;
+  },
+  text: (name: string) => fillText(EDITOR_TEXT.staleText, { name }),
+  get overwrite() {
+    return EDITOR_TEXT.overwrite;
+  },
+  get cancel() {
+    return EDITOR_TEXT.cancel;
+  },
+};
 
 export type EditorAccess = Pick<StoreAccess, "state" | "set" | "showNotice"> & {
   reloadGitStatusOf: (root: string) => Promise<void>;
@@ -57,7 +69,7 @@ function tabOfFile(path: string, relPath: string, name: string, file: ProjectFil
     text: file.content,
     savedText: file.content,
   };
-  if (file.lossy) tab.readOnlyReason = LOSSY_READ_ONLY_REASON;
+  if (file.lossy) tab.readOnlyReason = lossyReadOnlyReason();
   return tab;
 }
 
@@ -116,11 +128,11 @@ export class EditorActions {
     try {
       file = await readProjectText(path, this.root());
     } catch (error) {
-      this.access.showNotice(failureMessage(error) || NOTICE_READ_FAILED);
+      this.access.showNotice(failureMessage(error) || EDITOR_TEXT.readFailed);
       return;
     }
     if (!file.exists) {
-      this.access.showNotice(NOTICE_NOT_FOUND + relPath);
+      this.access.showNotice(EDITOR_TEXT.notFound + relPath);
       return;
     }
     const tab = tabOfFile(path, relPath, name, file);
@@ -157,7 +169,7 @@ export class EditorActions {
     const tab = this.tab(path);
     if (!tab) return false;
     if (tab.readOnlyReason !== undefined) {
-      this.access.showNotice(NOTICE_READ_ONLY);
+      this.access.showNotice(EDITOR_TEXT.readOnly);
       return false;
     }
     if (!isDirty(tab)) return true;
@@ -186,7 +198,7 @@ export class EditorActions {
       }
       await writeProjectFile(tab.path, written, root);
     } catch (error) {
-      this.access.showNotice(failureMessage(error) || NOTICE_SAVE_FAILED);
+      this.access.showNotice(failureMessage(error) || EDITOR_TEXT.saveFailed);
       return false;
     }
     this.access.set((state) => ({
@@ -194,7 +206,7 @@ export class EditorActions {
         open.path === path ? withoutDiskText(open) : open,
       ),
     }));
-    this.access.showNotice(NOTICE_SAVED + tab.title);
+    this.access.showNotice(EDITOR_TEXT.saved + tab.title);
     const project = this.access.state().activeProject;
     if (project) await this.access.reloadGitStatusOf(project.path);
     return true;

@@ -2,14 +2,13 @@ import {
   approveAllEdits,
   approveEdit,
   isAppliedStatus,
-  NOTICE_AUTO_ENABLED,
-  NOTICE_NO_PROJECT_FOLDER,
   rejectEdit,
   rollbackAllEdits,
   rollbackEdit,
   tabsAfterWrites,
   type ProjectFileAccess,
   type WrittenFile,
+  FILE_NOTICE,
 } from "../../agent/fileEditActions";
 import type { FileEdit } from "../../agent/fileEdits";
 import { updateMessage } from "../../agent/sessionOps";
@@ -65,7 +64,7 @@ export class FileChangeActions {
     const edit = this.activeEdit(replyId, editId);
     if (!edit) return;
     if (!edit.projectPath) {
-      this.access.showNotice(NOTICE_NO_PROJECT_FOLDER);
+      this.access.showNotice(FILE_NOTICE.noProjectFolder);
       return;
     }
     const result = await approveEdit(edit, projectFiles, force);
@@ -80,7 +79,7 @@ export class FileChangeActions {
     if (!edits) return;
     const pressed = edits.find((edit) => edit.id === editId);
     if (!pressed?.projectPath) {
-      this.access.showNotice(NOTICE_AUTO_ENABLED);
+      this.access.showNotice(FILE_NOTICE.autoEnabled);
       return;
     }
     const result = await approveAllEdits(edits, editId, projectFiles);

@@ -1,7 +1,7 @@
 import { checkGatewayHealth, fetchAccount, fetchManagedModels } from "../../gateway/accountApi";
 import { readAccountInfo, type AccountInfo } from "../../gateway/accountTypes";
 import { writePreference } from "../preferences";
-import { NOTICE_SIGNED_IN_AS, NOTICE_SIGNED_OUT } from "../shellTexts";
+import { SHELL_TEXT } from "../shellTexts";
 import { always, type Alive, type Patch, type StoreAccess } from "./storeAccess";
 
 export type GatewayAccess = Pick<StoreAccess, "state" | "set" | "showNotice">;
@@ -70,7 +70,7 @@ export class GatewayActions {
     writePreference(LOCAL_MODE_KEY, "");
     await this.refresh(this.access.state().gatewayUrl, token);
     this.access.set({ authenticated: true, screen: "home" });
-    if (name) this.access.showNotice(NOTICE_SIGNED_IN_AS + name);
+    if (name) this.access.showNotice(SHELL_TEXT.signedInAs + name);
   }
 
   completeSignOut(): void {
@@ -84,7 +84,7 @@ export class GatewayActions {
     });
     writePreference("auth_token", "");
     this.rememberAccount(null);
-    this.access.showNotice(NOTICE_SIGNED_OUT);
+    this.access.showNotice(SHELL_TEXT.signedOut);
   }
 
   /** "Продолжить без входа": the shell with local models only, remembered until a sign-in. */

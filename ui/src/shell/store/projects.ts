@@ -13,11 +13,7 @@ import {
   withSummary,
   type ProjectEntry,
 } from "../projectEntry";
-import {
-  NOTICE_FOLDER_DIALOG_FAILED,
-  NOTICE_PROJECT_OPENED,
-  NOTICE_PROJECT_REMOVED,
-} from "../shellTexts";
+import { SHELL_TEXT } from "../shellTexts";
 import { settled, type Alive, type StoreAccess } from "./storeAccess";
 
 export type ProjectAccess = Pick<StoreAccess, "state" | "set" | "now" | "showNotice"> & {
@@ -87,7 +83,7 @@ export class ProjectActions {
     try {
       picked = await pickProjectFolder();
     } catch (error) {
-      this.access.showNotice(messageOf(error) || NOTICE_FOLDER_DIALOG_FAILED);
+      this.access.showNotice(messageOf(error) || SHELL_TEXT.folderDialogFailed);
       return;
     }
     if (picked === null) return;
@@ -103,7 +99,7 @@ export class ProjectActions {
       activeProject: entry,
       ...tabs,
     }));
-    this.access.showNotice(NOTICE_PROJECT_OPENED + entry.name);
+    this.access.showNotice(SHELL_TEXT.projectOpened + entry.name);
     if (this.access.state().screen === "home") this.access.set({ screen: "workspace" });
   }
 
@@ -116,6 +112,6 @@ export class ProjectActions {
         state.activeProject?.path === path ? (projects[0] ?? null) : state.activeProject;
       return { projects, activeProject };
     });
-    this.access.showNotice(NOTICE_PROJECT_REMOVED);
+    this.access.showNotice(SHELL_TEXT.projectRemoved);
   }
 }

@@ -1,11 +1,10 @@
 import {
-  NOTICE_PRIVATE_OFF,
-  NOTICE_PRIVATE_ON,
   removeSession,
   togglePlanStep,
   togglePrivate,
   updateSession,
   withLoadedMessages,
+  SESSION_NOTICE,
 } from "../../agent/sessionOps";
 import {
   localDeleteSession,
@@ -23,8 +22,8 @@ import {
   type ChatSession,
   type SessionChoice,
 } from "../sessions";
-import { NOTICE_LOCAL_MODEL_SELECTED } from "../shellTexts";
 import type { AttachmentActions } from "./attachments";
+import { SHELL_TEXT } from "../shellTexts";
 import type { StoreAccess } from "./storeAccess";
 import type { StoreQueue } from "./storeQueue";
 
@@ -79,7 +78,7 @@ export class SessionActions {
   selectLocalModel(modelId: string): void {
     this.updateActiveSession({ modelId });
     this.access.set({ screen: "workspace" });
-    this.access.showNotice(NOTICE_LOCAL_MODEL_SELECTED);
+    this.access.showNotice(SHELL_TEXT.localModelSelected);
   }
 
   newTask(): void {
@@ -108,7 +107,7 @@ export class SessionActions {
       draft: "",
       screen: "workspace",
     });
-    this.access.showNotice(change.entered ? NOTICE_PRIVATE_ON : NOTICE_PRIVATE_OFF);
+    this.access.showNotice(change.entered ? SESSION_NOTICE.privateOn : SESSION_NOTICE.privateOff);
   }
 
   /** Makes a session active; a stored one gets its messages on first opening. */

@@ -4,7 +4,7 @@ import { openExternal } from "../../bridge";
 import { ErrorBox } from "./ErrorBox";
 import { Eye, EyeOff } from "lucide-react";
 import { SCREEN_PASSWORD_MIN_LENGTH, type SignInFields, type SignInTab } from "./signInForm";
-import { SCREEN_TEXT } from "./signInScreenTexts";
+import { SCREEN_NAMES, SCREEN_TEXT } from "./signInScreenTexts";
 import { EXAMPLE_EMAIL } from "./siteAddress";
 
 const TABS: { tab: SignInTab; label: string }[] = [
@@ -129,7 +129,7 @@ export function DirectForm(props: DirectFormProps): ReactElement {
           required
           autoComplete="off"
           spellCheck={false}
-          placeholder={SCREEN_TEXT.codePlaceholder}
+          placeholder={SCREEN_NAMES.codePlaceholder}
           value={fields.code}
           onChange={(e) => {
             props.onField("code", e.target.value.toUpperCase());

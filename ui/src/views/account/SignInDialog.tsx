@@ -15,7 +15,7 @@ import {
   type SignInFields,
   type SignInTab,
 } from "./signInForm";
-import { DIALOG_FIXED_TEXT, DIALOG_TEXT_KEYS } from "./signInDialogTexts";
+import { DIALOG_FIXED_TEXT, DIALOG_PLACEHOLDERS, DIALOG_TEXT_KEYS } from "./signInDialogTexts";
 import { errorText } from "./errorText";
 import "./signIn.css";
 
@@ -62,9 +62,9 @@ export function SignInDialog(props: SignInDialogProps): ReactElement {
       pair: t(TAB_LABEL_KEYS.pair),
     },
     pairHint: t(DIALOG_TEXT_KEYS.pairHint),
-    codePlaceholder: DIALOG_FIXED_TEXT.codePlaceholder,
+    codePlaceholder: DIALOG_PLACEHOLDERS.codePlaceholder,
     namePlaceholder: t(DIALOG_TEXT_KEYS.namePlaceholder),
-    emailPlaceholder: DIALOG_FIXED_TEXT.emailPlaceholder,
+    emailPlaceholder: DIALOG_PLACEHOLDERS.emailPlaceholder,
     passwordPlaceholder: t(DIALOG_TEXT_KEYS.passwordPlaceholder),
   };
 

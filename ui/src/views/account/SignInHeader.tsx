@@ -10,7 +10,7 @@ import {
 import { Copy, Minus, Moon, Square, Sun, X } from "lucide-react";
 import { LanguagePicker } from "../../i18n";
 import type { Theme } from "../../theme";
-import { SCREEN_TEXT } from "./signInScreenTexts";
+import { SCREEN_NAMES, SCREEN_TEXT } from "./signInScreenTexts";
 
 function isControl(target: EventTarget): boolean {
   return target instanceof Element && target.closest("button, [role=listbox], input") !== null;
@@ -68,7 +68,7 @@ export function SignInHeader({
           data-testid="gateway-dot"
         />
         <span className="zv-signin-header__label">
-          {gatewayOnline ? SCREEN_TEXT.productName : SCREEN_TEXT.offline}
+          {gatewayOnline ? SCREEN_NAMES.productName : SCREEN_TEXT.offline}
         </span>
       </div>
       <div className="zv-signin-header__actions">

@@ -21,7 +21,7 @@ import {
   type SignInFields,
   type SignInTab,
 } from "./signInForm";
-import { DEFAULT_GREETING_NAME, SCREEN_TEXT } from "./signInScreenTexts";
+import { DEFAULT_GREETING_NAME, SCREEN_NAMES, SCREEN_TEXT } from "./signInScreenTexts";
 import { signInSiteUrl } from "./siteAddress";
 import "./signIn.css";
 
@@ -161,7 +161,7 @@ export function SignInScreen(props: SignInScreenProps): ReactElement {
       <main className="zv-signin__main">
         <div className="zv-signin__column">
           <KeyCapLogo mood={mood} size={72} />
-          <h1 className="zv-signin__heading">{SCREEN_TEXT.productName}</h1>
+          <h1 className="zv-signin__heading">{SCREEN_NAMES.productName}</h1>
           <p className="zv-signin__subtitle" data-testid="signin-subtitle">
             {subtitle}
             {successName === null && <span className="zv-caret" aria-hidden="true" />}

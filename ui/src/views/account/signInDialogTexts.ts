@@ -1,6 +1,8 @@
+import { textGroup } from "../../i18n";
+
 /**
  * The sign-in dialog's texts. Most are looked up in the locale table by key;
- * the rest are written into the dialog and stay Russian.
+ * the rest live in a group of their own.
  */
 export const DIALOG_TEXT_KEYS = {
   title: "auth.title",
@@ -18,11 +20,11 @@ export const DIALOG_TEXT_KEYS = {
   footerNote: "auth.footerNote",
 } as const;
 
-export const DIALOG_FIXED_TEXT = {
-  close: "Закрыть",
-  offlineWarning:
-    "Нет подключения к серверу Zelvorant. Вы можете продолжать работать с локальными проектами.",
+/** The dialog's own texts, read in the current language. */
+export const DIALOG_FIXED_TEXT = textGroup("signInDialog");
+
+/** Field examples that read the same in every language. */
+export const DIALOG_PLACEHOLDERS = {
   emailPlaceholder: "Email",
   codePlaceholder: "ZV-482910",
-  failed: "Не удалось подключиться к шлюзу Zelvorant.",
 } as const;

@@ -1,44 +1,12 @@
-/** The sign-in screen's texts: written into the screen, Russian in every locale. */
-export const SCREEN_TEXT = {
+import { textGroup } from "../../i18n";
+
+/** The sign-in screen's texts, read in the current language. */
+export const SCREEN_TEXT = textGroup("signIn");
+
+/** Names and examples that read the same in every language. */
+export const SCREEN_NAMES = {
   productName: "Zelvorant",
-  offline: "Offline",
-  themeLight: "Светлая тема",
-  themeDark: "Тёмная тема",
-  minimize: "Свернуть",
-  maximize: "Развернуть",
-  restore: "Восстановить",
-  close: "Закрыть",
-  welcome: "Добро пожаловать, ",
-  waitingSubtitle: "Завершите вход в открывшемся окне браузера",
-  entrySubtitle: "Войдите или создайте аккаунт, чтобы открыть пульт и IDE",
-  successTitle: "Вход подтверждён",
-  successLine: "Открываем ваше рабочее пространство…",
-  waitingPill: "Ожидаем подтверждение в браузере",
-  registerHintBefore: "Создайте аккаунт на ",
-  registerHintAfter: " — сразу после этого Zelvorant Studio откроется автоматически.",
-  loginHintBefore: "Подтвердите вход на ",
-  loginHintAfter: " — сессия передастся в приложение автоматически.",
-  openBrowserAgain: "Открыть браузер снова",
-  cancel: "Отмена",
-  browserLogin: "Войти через браузер",
-  browserRegister: "Создать аккаунт в браузере",
-  directToggle: "Или войти по email / коду ZV-XXXXXX",
-  tabLogin: "Вход",
-  tabRegister: "Регистрация",
-  tabPair: "Код ПК",
-  namePlaceholder: "Имя",
-  passwordPlaceholder: "Пароль",
-  showPassword: "Показать пароль",
-  hidePassword: "Скрыть пароль",
   codePlaceholder: "ZV-482910",
-  forgotPassword: "Забыли пароль?",
-  connecting: "Подключаем…",
-  submitLogin: "Войти",
-  submitRegister: "Создать аккаунт",
-  submitPair: "Привязать устройство",
-  browserStartFailed: "Не удалось открыть браузер для входа",
-  signInFailed: "Не удалось выполнить вход",
-  continueLocal: "Продолжить без входа — только локальные модели",
 } as const;
 
 /** The name greeted when a sign-in brings none. */

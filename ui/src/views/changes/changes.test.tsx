@@ -146,7 +146,7 @@ describe("changes dialog", () => {
     });
     const dialog = screen.getByTestId("changes-dialog");
     expect(within(dialog).getByRole("heading")).toHaveTextContent("Изменения Git");
-    expect(dialog).toHaveTextContent("(3 файлов)");
+    expect(dialog).toHaveTextContent("(3 файла)");
     expect(selectedEntry()).toHaveTextContent("src/main.ts");
     expect(core.callsOf("get_git_diff").map((call) => call.args)).toEqual([
       { root: ROOT, filePath: "src/main.ts" },
@@ -176,7 +176,7 @@ describe("changes dialog", () => {
   });
 
   it.each([
-    ["the first changed file", THREE_FILES, "src/main.ts", "(3 файлов)"],
+    ["the first changed file", THREE_FILES, "src/main.ts", "(3 файла)"],
     ["all changes without changed files", status([]), null, "(0 файлов)"],
     [
       "the only changed file",
@@ -391,8 +391,8 @@ describe("changes dialog", () => {
 
   it.each([
     [120, 120, "(120 файлов)", null],
-    [120, 121, "(120 из 121 файлов)", "Показаны 120 из 121 изменённых файлов"],
-    [120, 151, "(120 из 151 файлов)", "Показаны 120 из 151 изменённых файлов"],
+    [120, 121, "(120 из 121 файла)", "Показаны 120 из 121 изменённых файлов"],
+    [120, 151, "(120 из 151 файла)", "Показаны 120 из 151 изменённых файлов"],
   ])(
     "with %i files listed out of %i the header reads %s and the lists note %j",
     async (listed, total, header, note) => {

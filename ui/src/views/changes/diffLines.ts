@@ -1,3 +1,5 @@
+import { fillText, formatCount, pluralText } from "../../i18n";
+import { CHANGES_TEXT } from "./changesTexts";
 /** How a line of a unified diff is coloured. */
 export type DiffLineKind = "added" | "removed" | "hunk" | "meta" | "binary" | "plain";
 
@@ -102,12 +104,14 @@ export function diffRows(text: string): DiffRow[] {
  * when the core's list is capped, the files shown out of all of them.
  *
  * @example changedFilesCount(1) // "(1 файл)"
- * @example changedFilesCount(3) // "(3 файлов)"
- * @example changedFilesCount(120, 151) // "(120 из 151 файлов)"
+ * @example changedFilesCount(3) // "(3 файла)"
+ * @example changedFilesCount(120, 151) // "(120 из 151 файла)"
  */
 export function changedFilesCount(count: number, total = count): string {
-  const shown = total > count ? `${count} из ${total}` : String(count);
-  return `(${shown} ${shown === "1" ? "файл" : "файлов"})`;
+  if (total <= count) return `(${pluralText(CHANGES_TEXT.files, count)})`;
+  // "120 of 151 files": the word follows the whole count, in the case "of" asks for.
+  const of = pluralText(CHANGES_TEXT.ofFiles, total);
+  return `(${fillText(CHANGES_TEXT.filesOf, { shown: formatCount(count), total: of })})`;
 }
 
 /**
@@ -118,7 +122,7 @@ export function changedFilesCount(count: number, total = count): string {
  */
 export function cappedListNote(listed: number, total: number | undefined): string | null {
   if (total === undefined || total <= listed) return null;
-  return `Показаны ${listed} из ${total} изменённых файлов`;
+  return fillText(CHANGES_TEXT.capped, { listed: formatCount(listed), total: formatCount(total) });
 }
 
 /**
@@ -142,7 +146,7 @@ export function isDeletedStatus(status: string): boolean {
  */
 export function diffFailureText(error: unknown): string {
   const message = error instanceof Error && error.message !== "" ? error.message : String(error);
-  return `Не удалось получить diff: ${message}`;
+  return fillText(CHANGES_TEXT.diffFailed, { message });
 }
 
 /**

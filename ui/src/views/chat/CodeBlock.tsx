@@ -20,11 +20,19 @@ export type ApplyCodeBlock = (
 
 /** The texts of applying a block to a file without a name of its own. */
 export const APPLY_TEXT = {
-  question: "Заменить содержимое файла",
-  write: "Записать",
-  cancel: "Отмена",
-  undo: "Отменить",
-} as const;
+  get question() {
+    return CHAT_TEXT.replaceQuestion;
+  },
+  get write() {
+    return CHAT_TEXT.write;
+  },
+  get cancel() {
+    return CHAT_TEXT.cancel;
+  },
+  get undo() {
+    return CHAT_TEXT.undo;
+  },
+};
 
 interface WriteQuestion {
   fileName: string;

@@ -96,14 +96,12 @@ function ModelRow({
         )}
       </span>
       <span className="zv-popover__name">{model.name}</span>
-      {local ? (
-        model.ramHint && <span className="zv-chat-chip">{model.ramHint}</span>
-      ) : (
-        // A model server does not tell its models' context sizes.
-        model.serverId === undefined && (
-          <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>
-        )
-      )}
+      {local
+        ? model.ramHint && <span className="zv-chat-chip">{model.ramHint}</span>
+        : // A model server does not tell its models' context sizes.
+          model.serverId === undefined && (
+            <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>
+          )}
       {model.supportsReasoning && <Brain size={13} className="zv-popover__reasoning" />}
       <span className={`zv-chat-chip${model.quotaMultiplier === 0 ? " zv-chat-chip--free" : ""}`}>
         {quotaChip(model)}

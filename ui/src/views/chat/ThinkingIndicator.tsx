@@ -1,7 +1,8 @@
 import { useEffect, useState, type ReactElement } from "react";
 
-import { useI18n, type TextKey } from "../../i18n";
+import { fillText, useI18n, type TextKey } from "../../i18n";
 import { reasoningEffortById } from "../../models/reasoningEfforts";
+import { CHAT_TEXT } from "./chatTexts";
 
 const PHASES: readonly TextKey[] = [
   "agent.thinking.phase1",
@@ -19,7 +20,7 @@ const TICK_MS = 100;
  * @example thinkingSeconds(1_000, 1_000) // "0.1с"
  */
 export function thinkingSeconds(createdAt: number, now: number): string {
-  return `${Math.max(0.1, (now - createdAt) / 1000).toFixed(1)}с`;
+  return fillText(CHAT_TEXT.seconds, { value: Math.max(0.1, (now - createdAt) / 1000).toFixed(1) });
 }
 
 /** Shown while a reply streams without any text yet: keycaps, a phase text and a timer. */

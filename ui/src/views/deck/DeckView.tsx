@@ -3,6 +3,7 @@ import { useState, type ReactElement } from "react";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { StoreComposer, StoreMessageView } from "../chat";
+import { useComposerFocus } from "../chat/useComposerFocus";
 import { DeckSidebar, type SidebarSearch } from "./DeckSidebar";
 import { Invitation } from "./Invitation";
 import { PlanPanel } from "./PlanPanel";
@@ -17,8 +18,9 @@ function DeckMain(): ReactElement {
   const isPrivate = session?.isPrivate ?? false;
   const plan = session?.plan ?? [];
   const empty = (session?.messages.length ?? 0) === 0;
+  const root = useComposerFocus<HTMLElement>();
   return (
-    <section className="zv-deck__main">
+    <section ref={root} className="zv-deck__main">
       <div className="zv-deck__scroll" data-message-scroll="">
         <div className="zv-deck__column">
           {isPrivate && <PrivateBanner onLeave={store.togglePrivateChat} />}

@@ -2,7 +2,7 @@ import { Sparkles } from "lucide-react";
 import type { ReactElement } from "react";
 
 import type { ProjectEntry } from "../../shell/projectEntry";
-import { DECK_QUICK_PROMPTS, DECK_TEXT } from "./deckTexts";
+import { deckQuickPrompts, DECK_TEXT } from "./deckTexts";
 import { invitationLine } from "./invitationLine";
 
 /** What an empty conversation shows: where the agent works and three prompts to start from. */
@@ -30,7 +30,7 @@ export function Invitation({
         {project ? invitationLine(project) : DECK_TEXT.noProjectLine}
       </p>
       <div className="zv-invitation__prompts">
-        {DECK_QUICK_PROMPTS.map((entry) => (
+        {deckQuickPrompts().map((entry) => (
           <button
             key={entry.title}
             type="button"

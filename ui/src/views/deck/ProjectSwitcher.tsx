@@ -1,8 +1,9 @@
 import { Check, ChevronDown, Folder, FolderOpen } from "lucide-react";
-import { useEffect, useRef, useState, type ReactElement } from "react";
+import { useRef, useState, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { DECK_TEXT } from "./deckTexts";
+import { useDismiss } from "../../shell/useDismiss";
 
 /** The sidebar's head: the active project, and a list of every remembered one to switch to. */
 export function ProjectSwitcher(): ReactElement {
@@ -13,21 +14,13 @@ export function ProjectSwitcher(): ReactElement {
   const root = useRef<HTMLDivElement>(null);
 
   // The list closes on a press anywhere else and on Escape, as menus do.
-  useEffect(() => {
-    if (!open) return;
-    const onPointer = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setOpen(false);
-    };
-    document.addEventListener("pointerdown", onPointer);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("pointerdown", onPointer);
-      document.removeEventListener("keydown", onKey);
-    };
-  }, [open]);
+  useDismiss(
+    open,
+    () => {
+      setOpen(false);
+    },
+    root,
+  );
 
   return (
     <div className="zv-switcher" ref={root}>

@@ -13,7 +13,7 @@ export function SidebarFooter(): ReactElement {
   if (account) {
     return (
       <footer className="zv-sidebar-footer" data-testid="sidebar-account">
-        <span className="zv-sidebar-footer__badge" aria-hidden="true">
+        <span className="zv-sidebar-footer__badge" aria-hidden="true" data-user-content="">
           {accountInitial(account.name)}
         </span>
         <span className="zv-sidebar-footer__text">

@@ -1,4 +1,5 @@
 import type { AccountInfo } from "../../gateway/accountTypes";
+import { DECK_TEXT } from "./deckTexts";
 
 /** The letter of the account's round badge: the first character of the name, upper-cased. */
 export function accountInitial(name: string): string {
@@ -15,5 +16,5 @@ export function accountInitial(name: string): string {
  */
 export function planLine(account: Pick<AccountInfo, "plan" | "five_hour_window">): string {
   const window = account.five_hour_window;
-  return window ? `${account.plan} · 5ч: ${window.used_percent}%` : account.plan;
+  return window ? `${account.plan} · ${DECK_TEXT.window5h} ${window.used_percent}%` : account.plan;
 }

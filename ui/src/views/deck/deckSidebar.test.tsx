@@ -303,7 +303,7 @@ describe("Deck sessions", () => {
     const invitation = screen.getByTestId("deck-invitation");
     expect(within(invitation).getByRole("heading")).toHaveTextContent("Работаем с app");
     expect(invitation).toHaveTextContent(
-      "Rust · ветка main · 1 файлов. Ответы и патчи можно применять прямо в файлы.",
+      "Rust · ветка main · 1 файл. Ответы и патчи можно применять прямо в файлы.",
     );
     fireEvent.click(within(invitation).getByText("Разобрать структуру проекта"));
     expect(store.getState().draft).toBe(

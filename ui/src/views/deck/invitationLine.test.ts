@@ -6,9 +6,9 @@ const TAIL = ". Ответы и патчи можно применять пря�
 
 describe("invitation line", () => {
   it.each([
-    [{ stack: "Rust", gitBranch: "main", fileCount: 3 }, `Rust · ветка main · 3 файлов${TAIL}`],
+    [{ stack: "Rust", gitBranch: "main", fileCount: 3 }, `Rust · ветка main · 3 файла${TAIL}`],
     // One file still reads "файлов": the Deck has no plural rule, unlike the start screen.
-    [{ stack: "", gitBranch: "", fileCount: 1 }, `Проект · 1 файлов${TAIL}`],
+    [{ stack: "", gitBranch: "", fileCount: 1 }, `Проект · 1 файл${TAIL}`],
     [{ stack: "Node.js", gitBranch: "", fileCount: 0 }, `Node.js${TAIL}`],
     [{ stack: "", gitBranch: "dev", fileCount: -1 }, `Проект · ветка dev${TAIL}`],
   ])("%j", (project, line) => {

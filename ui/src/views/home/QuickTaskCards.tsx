@@ -27,7 +27,7 @@ export function QuickTaskCards(): ReactElement {
             style={{ animationDelay: `${index * 60}ms` }}
             data-testid={`quick-task-${task.id}`}
             onClick={() => {
-              store.setDraft(task.prompt);
+              store.setDraft(t(task.promptKey));
             }}
           >
             <Glyph size={18} aria-hidden="true" className="zv-quick-task__glyph" />

@@ -4,6 +4,7 @@ import { useI18n } from "../../i18n";
 import { KeyCapMark } from "../../shell/KeyCapMark";
 import { useAppState } from "../../shell/AppStoreContext";
 import { StoreComposer } from "../chat";
+import { useComposerFocus } from "../chat/useComposerFocus";
 import { ProjectsCard } from "./ProjectsCard";
 import { QuickTaskCards } from "./QuickTaskCards";
 import "./home.css";
@@ -17,8 +18,9 @@ export function StartScreen(): ReactElement {
   const { t } = useI18n();
   const word = firstWord(useAppState((state) => state.account?.name ?? ""));
   const projectName = useAppState((state) => state.activeProject?.name ?? null);
+  const root = useComposerFocus<HTMLElement>();
   return (
-    <section className="zv-home" data-testid="start-screen">
+    <section ref={root} className="zv-home" data-testid="start-screen">
       <div className="zv-home__column">
         <KeyCapMark size={52} />
         <h1 className="zv-home__greeting">

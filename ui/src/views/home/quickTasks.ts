@@ -5,7 +5,7 @@ export interface QuickTask {
   id: "arch" | "bugs" | "tests";
   titleKey: TextKey;
   subtitleKey: TextKey;
-  prompt: string;
+  promptKey: TextKey;
 }
 
 export const QUICK_TASKS: readonly QuickTask[] = [
@@ -13,21 +13,18 @@ export const QUICK_TASKS: readonly QuickTask[] = [
     id: "arch",
     titleKey: "home.card.arch.title",
     subtitleKey: "home.card.arch.sub",
-    prompt:
-      "Проанализируй архитектуру активного проекта, выдели ключевые модули и предложи пошаговый план улучшений.",
+    promptKey: "start.promptArch",
   },
   {
     id: "bugs",
     titleKey: "home.card.bugs.title",
     subtitleKey: "home.card.bugs.sub",
-    prompt:
-      "Проведи инженерное ревью кода: найди потенциальные баги, гонки и ошибки обработки крайних случаев, предложи исправления.",
+    promptKey: "start.promptBugs",
   },
   {
     id: "tests",
     titleKey: "home.card.tests.title",
     subtitleKey: "home.card.tests.sub",
-    prompt:
-      "Помоги покрыть ключевые модули юнит-тестами и предложи оптимизации производительности и времени сборки.",
+    promptKey: "start.promptTests",
   },
 ];

@@ -4,7 +4,6 @@ import { describe, expect, it } from "vitest";
 import { gatewayForTests } from "../../shell/testApp";
 import { project, settle, type TestCoreOptions } from "../../shell/testCore";
 import { fileCountLabel } from "./fileCountLabel";
-import { QUICK_TASKS } from "./quickTasks";
 
 const gateway = gatewayForTests();
 
@@ -27,13 +26,18 @@ describe("file count label", () => {
     [22, "22 файла"],
     [111, "111 файлов"],
     [112, "112 файлов"],
-    [1004, "1004 файла"],
+    [1004, "1\u00a0004 файла"],
   ])("%d reads %j", (count, label) => {
     expect(fileCountLabel(count)).toBe(label);
   });
 });
 
 describe("start screen", () => {
+  it("has the focus in the composer when it opens", async () => {
+    await openHome();
+    expect(document.activeElement).toHaveClass("zv-composer__input");
+  });
+
   it("greets by the first word of the account's name", async () => {
     await openHome();
     expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent(
@@ -45,7 +49,9 @@ describe("start screen", () => {
   it("puts a quick task's prompt into the draft without sending it", async () => {
     const { core, store } = await openHome();
     fireEvent.click(screen.getByTestId("quick-task-bugs"));
-    expect(store.getState().draft).toBe(QUICK_TASKS[1]?.prompt);
+    expect(store.getState().draft).toBe(
+      "Проведи инженерное ревью кода: найди потенциальные баги, гонки и ошибки обработки крайних случаев, предложи исправления.",
+    );
     expect(store.getState().screen).toBe("home");
     expect(core.callsOf("local_save_message")).toHaveLength(0);
     expect(screen.getByTestId("quick-task-arch")).toHaveTextContent(

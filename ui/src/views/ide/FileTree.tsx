@@ -12,6 +12,7 @@ import {
 import { Fragment, memo, useMemo, useState, type MouseEvent, type ReactElement } from "react";
 
 import type { FileNode } from "../../bridge";
+import { useI18n } from "../../i18n";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { useAttachMenu } from "../chat/attachments/AttachMenu";
 import { FileIcon } from "./FileIcon";
@@ -35,6 +36,7 @@ interface TreeLevel {
  * the entries it stands for.
  */
 function CutHint({ depth }: { depth: number }): ReactElement {
+  useI18n(); // inside the memoised tree: follow a change of language
   return (
     <p
       className="zv-tree__cut"

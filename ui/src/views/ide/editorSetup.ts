@@ -37,6 +37,7 @@ import {
 } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
 
+import { textGroup } from "../../i18n";
 import { lineSeparatorOf } from "./lineSeparator";
 
 /**
@@ -165,31 +166,34 @@ const paletteHighlight = HighlightStyle.define([
   { tag: [tags.invalid], color: "var(--accent)" },
 ]);
 
-/** The texts of the search panel and the go-to-line prompt. */
-const RUSSIAN_PHRASES: Record<string, string> = {
-  Find: "Найти",
-  Replace: "Заменить",
-  next: "далее",
-  previous: "назад",
-  all: "все",
-  "match case": "с учётом регистра",
-  regexp: "рег. выражение",
-  "by word": "слово целиком",
-  replace: "заменить",
-  "replace all": "заменить все",
-  close: "закрыть",
-  "current match": "текущее совпадение",
-  "replaced $ matches": "заменено совпадений: $",
-  "replaced match on line $": "заменено в строке $",
-  "on line": "в строке",
-  "Go to line": "Перейти к строке",
-  go: "перейти",
-  "Folded lines": "Свёрнутые строки",
-  "Unfolded lines": "Развёрнутые строки",
-  "Fold line": "Свернуть",
-  "Unfold line": "Развернуть",
-  "Control character": "Управляющий символ",
-};
+/** The texts of the search panel and the go-to-line prompt, in the current language. */
+function editorPhrases(): Record<string, string> {
+  const text = textGroup("findPanel");
+  return {
+    Find: text.Find,
+    Replace: text.Replace,
+    next: text.next,
+    previous: text.previous,
+    all: text.all,
+    "match case": text.matchCase,
+    regexp: text.regexp,
+    "by word": text.byWord,
+    replace: text.replace,
+    "replace all": text.replaceAll,
+    close: text.close,
+    "current match": text.currentMatch,
+    "replaced $ matches": text.replacedMatches,
+    "replaced match on line $": text.replacedOnLine,
+    "on line": text.onLine,
+    "Go to line": text.goToLine,
+    go: text.go,
+    "Folded lines": text.foldedLines,
+    "Unfolded lines": text.unfoldedLines,
+    "Fold line": text.foldLine,
+    "Unfold line": text.unfoldLine,
+    "Control character": text.controlCharacter,
+  };
+}
 
 const SAVE_KEYS = ["Ctrl", "Meta"].flatMap((mod) =>
   ["", "Shift-"].flatMap((shift) => ["s", "S"].map((key) => `${shift}${mod}-${key}`)),
@@ -213,7 +217,7 @@ export function editorExtensions(
   return [
     EditorState.lineSeparator.of(lineSeparatorOf(text)),
     EditorState.tabSize.of(2),
-    EditorState.phrases.of(RUSSIAN_PHRASES),
+    EditorState.phrases.of(editorPhrases()),
     EditorState.allowMultipleSelections.of(true),
     readOnlySlot.of(EditorState.readOnly.of(readOnly)),
     languageSlot.of([]),

@@ -34,7 +34,7 @@ export function AccountTab(props: SettingsTabProps) {
       {authenticated && account && props.accountStale && <StaleAccountNote />}
       {authenticated && account ? (
         <div className="zv-settings__card zv-settings__row" data-testid="account-card">
-          <div className="zv-avatar" aria-hidden="true">
+          <div className="zv-avatar" aria-hidden="true" data-user-content="">
             {accountInitial(account.name)}
           </div>
           <div className="zv-settings__row-text">

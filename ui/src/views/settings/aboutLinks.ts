@@ -1,5 +1,8 @@
 import { DEFAULT_GATEWAY_URL } from "../../gateway/gatewayUrl";
+import { textGroup } from "../../i18n";
 import { siteDomain } from "../account/siteAddress";
+
+const ABOUT = textGroup("about");
 
 export type AboutLinkId = "website" | "tg-channel" | "tg-chat";
 
@@ -19,23 +22,35 @@ const TELEGRAM_CHAT = "t.me/zelvorant_chat";
 export const ABOUT_LINKS: readonly AboutLink[] = [
   {
     id: "website",
-    label: "Сайт Zelvorant",
+    get label() {
+      return ABOUT.website;
+    },
     handle: siteDomain(DEFAULT_GATEWAY_URL),
-    description: "Обновления, документация и тарифы",
+    get description() {
+      return ABOUT.websiteDesc;
+    },
     url: DEFAULT_GATEWAY_URL,
   },
   {
     id: "tg-channel",
-    label: "Telegram-канал",
+    get label() {
+      return ABOUT.channel;
+    },
     handle: TELEGRAM_CHANNEL,
-    description: "Релизы новых моделей и новости продукта",
+    get description() {
+      return ABOUT.channelDesc;
+    },
     url: `https://${TELEGRAM_CHANNEL}`,
   },
   {
     id: "tg-chat",
-    label: "Telegram-чат",
+    get label() {
+      return ABOUT.chat;
+    },
     handle: TELEGRAM_CHAT,
-    description: "Сообщество разработчиков и быстрая поддержка",
+    get description() {
+      return ABOUT.chatDesc;
+    },
     url: `https://${TELEGRAM_CHAT}`,
   },
 ];
@@ -63,11 +78,15 @@ export function platformLabel(os: string | undefined): string {
  * @example versionLine("macos") // "v1.0.0 · macOS · Единый AI-пульт и встроенная IDE"
  */
 export function versionLine(os: string | undefined): string {
-  return `v1.0.0 · ${platformLabel(os)} · Единый AI-пульт и встроенная IDE`;
+  return `v1.0.0 · ${platformLabel(os)} · ${ABOUT.versionTail}`;
 }
 
 export const ABOUT_TEXT = {
   product: "Zelvorant Studio",
-  tagline: "Облачные флагманы и локальные модели Ollama в одном приложении.",
-  linksCaption: "Ссылки и сообщество",
-} as const;
+  get tagline() {
+    return ABOUT.tagline;
+  },
+  get linksCaption() {
+    return ABOUT.linksCaption;
+  },
+};

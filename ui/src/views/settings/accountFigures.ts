@@ -1,4 +1,7 @@
 import type { AccountInfo, DeviceInfo, UsageWindow } from "../../gateway/accountTypes";
+import { fillText, textGroup } from "../../i18n";
+
+const ACCOUNT_FIGURES = textGroup("accountTab");
 
 /**
  * The plan chip of the account card: the label, the plan and its multiplier.
@@ -18,7 +21,10 @@ export function planChip(
  * @example planTitle({ plan: "Pro", plan_multiplier: "×5" }) // "Тариф Pro (×5)"
  */
 export function planTitle(account: Pick<AccountInfo, "plan" | "plan_multiplier">): string {
-  return `Тариф ${account.plan} (${account.plan_multiplier})`;
+  return fillText(ACCOUNT_FIGURES.planTitle, {
+    plan: account.plan,
+    multiplier: account.plan_multiplier,
+  });
 }
 
 /**
@@ -30,7 +36,10 @@ export function planTitle(account: Pick<AccountInfo, "plan" | "plan_multiplier">
 export function planRenewal(
   account: Pick<AccountInfo, "plan_amount_display" | "renews_at">,
 ): string {
-  return `${account.plan_amount_display} · продление ${account.renews_at}`;
+  return fillText(ACCOUNT_FIGURES.renewal, {
+    amount: account.plan_amount_display,
+    date: account.renews_at,
+  });
 }
 
 /**
@@ -39,7 +48,7 @@ export function planRenewal(
  * @example bonusChip(50) // "Бонус: +50 ед."
  */
 export function bonusChip(bonus: number): string {
-  return `Бонус: +${bonus} ед.`;
+  return fillText(ACCOUNT_FIGURES.bonus, { bonus });
 }
 
 /**
@@ -51,7 +60,12 @@ export function bonusChip(bonus: number): string {
 export function windowFigures(
   window: Pick<UsageWindow, "used_units" | "limit_units" | "used_percent" | "resets_in">,
 ): string {
-  return `${window.used_units} / ${window.limit_units} (${window.used_percent}%) · сброс через ${window.resets_in}`;
+  return fillText(ACCOUNT_FIGURES.window, {
+    used: window.used_units,
+    limit: window.limit_units,
+    percent: window.used_percent,
+    resets: window.resets_in,
+  });
 }
 
 /**

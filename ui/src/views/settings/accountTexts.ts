@@ -1,31 +1,24 @@
-// Fixed texts of the account, limits and devices tabs: written into the tabs
-// directly, they are Russian in every language.
+import { fillText, textGroup } from "../../i18n";
 
+const ACCOUNT = textGroup("accountTab");
+
+/** The account tab's texts, read in the current language. */
 export const ACCOUNT_TEXT = {
   emailPlaceholder: "Email",
   codePlaceholder: "ZV-482910",
-  signedOut: "Вы вышли из аккаунта Zelvorant.",
-  signInFailed: "Не удалось выполнить вход",
-  welcome: (name: string) => `Добро пожаловать, ${name}!`,
-  registered: (name: string) => `Аккаунт ${name} создан!`,
-  paired: (name: string) => `Устройство привязано к аккаунту ${name}!`,
-} as const;
+  get signedOut() {
+    return ACCOUNT.signedOut;
+  },
+  get signInFailed() {
+    return ACCOUNT.signInFailed;
+  },
+  welcome: (name: string) => fillText(ACCOUNT.welcome, { name }),
+  registered: (name: string) => fillText(ACCOUNT.registered, { name }),
+  paired: (name: string) => fillText(ACCOUNT.paired, { name }),
+};
 
-export const LIMITS_TEXT = {
-  desc: "Ваш тариф и расход облачной квоты по окнам лимитов.",
-  signInTitle: "Войдите в аккаунт Zelvorant",
-  signInBody:
-    "Тариф и остаток облачной квоты видны после входа на вкладке «Аккаунт». " +
-    "Локальные модели Ollama работают бесплатно (0×) без входа.",
-  goOllama: "Локальный Ollama (0×)",
-} as const;
+/** The limits tab's texts, read in the current language. */
+export const LIMITS_TEXT = textGroup("limitsTab");
 
-export const DEVICES_TEXT = {
-  signInFirst: "Войдите в аккаунт, чтобы сгенерировать код привязки.",
-  createFailed: "Не удалось создать код",
-  codeCaption: "Одноразовый код подключения другого устройства:",
-  none: "Нет подключённых устройств.",
-  remove: "Отключить устройство",
-  removed: "Устройство отключено.",
-  removeFailed: "Ошибка отключения",
-} as const;
+/** The devices tab's texts, read in the current language. */
+export const DEVICES_TEXT = textGroup("devicesTab");

@@ -9,7 +9,7 @@ import { stepHistory } from "../../shell/terminalHistory";
 import type { TerminalLine } from "../../shell/terminalLog";
 import { AnsiText } from "./AnsiText";
 import { rowAt, rowCounts, type TerminalRow } from "./terminalRows";
-import { TERMINAL_TEXT } from "./terminalTexts";
+import { droppedLinesText, TERMINAL_PROMPT, TERMINAL_TEXT } from "./terminalTexts";
 import "./terminal.css";
 
 const NO_HISTORY: readonly string[] = [];
@@ -19,7 +19,7 @@ function EntryHead({ entry }: { entry: TerminalEntry }): ReactElement {
   return (
     <div className="zv-terminal__command-line" data-testid="terminal-entry">
       <span className="zv-terminal__command">
-        {TERMINAL_TEXT.prompt} {entry.command}
+        {TERMINAL_PROMPT} {entry.command}
       </span>
       {entry.running ? (
         <>
@@ -76,7 +76,7 @@ function Row({ row }: { row: TerminalRow }): ReactElement {
     case "dropped":
       return (
         <div className="zv-terminal__dropped" data-testid="terminal-dropped">
-          {TERMINAL_TEXT.dropped(row.entry.output.dropped)}
+          {droppedLinesText(row.entry.output.dropped)}
         </div>
       );
     case "line":
@@ -193,7 +193,7 @@ export function TerminalView({ input, setInput }: TerminalViewProps): ReactEleme
         }}
       >
         <span className="zv-terminal__prompt" aria-hidden="true">
-          {TERMINAL_TEXT.prompt}
+          {TERMINAL_PROMPT}
         </span>
         <input
           ref={field}

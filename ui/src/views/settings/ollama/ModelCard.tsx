@@ -10,18 +10,7 @@ import { BrandGlyph } from "../../chat/BrandGlyph";
 import { DeleteModelButton } from "./DeleteModelButton";
 import { downloadLabel } from "./downloadLabel";
 import type { DownloadEntry } from "./ollamaDownloads";
-import {
-  CANCEL_TITLE,
-  CHOOSE,
-  COPY_TITLE,
-  DOWNLOAD,
-  DOWNLOADING,
-  INSTALLED,
-  OTHER_MODEL_NO_SIZE,
-  OTHER_MODEL_QUOTA,
-  READY,
-  REASONING_TITLE,
-} from "./ollamaTexts";
+import { OLLAMA_TEXT } from "./ollamaTexts";
 import { progressFill, pullCommand } from "./ollamaTabRules";
 
 interface CopyButtonProps {
@@ -36,7 +25,7 @@ function CopyButton({ tag, copied, onCopy }: CopyButtonProps) {
     <button
       type="button"
       className="zv-ollama__copy"
-      title={COPY_TITLE}
+      title={OLLAMA_TEXT.copyTitle}
       data-testid="ollama-copy"
       data-copied={copied}
       onClick={() => {
@@ -81,14 +70,14 @@ export function ModelCard(props: ModelCardProps) {
         <BrandGlyph brand={entry.brand} size={15} />
         <span className="zv-ollama__card-name">{entry.name}</span>
         {entry.supportsReasoning && (
-          <span className="zv-ollama__reasoning" title={REASONING_TITLE}>
+          <span className="zv-ollama__reasoning" title={OLLAMA_TEXT.reasoningTitle}>
             <Brain size={13} aria-hidden="true" />
           </span>
         )}
         {installed && (
           <span className="zv-ollama__badge" data-testid="ollama-installed">
             <Check size={12} aria-hidden="true" />
-            {INSTALLED}
+            {OLLAMA_TEXT.installed}
           </span>
         )}
       </div>
@@ -113,8 +102,8 @@ export function ModelCard(props: ModelCardProps) {
             <button
               type="button"
               className="zv-ollama__icon-button"
-              title={CANCEL_TITLE}
-              aria-label={CANCEL_TITLE}
+              title={OLLAMA_TEXT.cancelTitle}
+              aria-label={OLLAMA_TEXT.cancelTitle}
               onClick={() => {
                 onCancel(tag);
               }}
@@ -152,7 +141,7 @@ export function ModelCard(props: ModelCardProps) {
                   onChoose(entry.id);
                 }}
               >
-                {CHOOSE}
+                {OLLAMA_TEXT.choose}
               </button>
             )}
           </>
@@ -166,7 +155,7 @@ export function ModelCard(props: ModelCardProps) {
             }}
           >
             <Download size={13} aria-hidden="true" />
-            {running ? DOWNLOADING : DOWNLOAD}
+            {running ? OLLAMA_TEXT.downloading : OLLAMA_TEXT.download}
           </button>
         )}
       </div>
@@ -187,10 +176,11 @@ export function OtherModelCard({ model, onChoose, onDelete }: OtherModelCardProp
       <div className="zv-ollama__other-text">
         <div className="zv-ollama__other-name zv-ollama__mono">{model.name}</div>
         <div className="zv-ollama__other-meta">
-          {(formatModelSize(model.size) || OTHER_MODEL_NO_SIZE) + OTHER_MODEL_QUOTA}
+          {(formatModelSize(model.size) || OLLAMA_TEXT.otherModelNoSize) +
+            OLLAMA_TEXT.otherModelQuota}
         </div>
       </div>
-      <span className="zv-ollama__badge">{READY}</span>
+      <span className="zv-ollama__badge">{OLLAMA_TEXT.ready}</span>
       {onDelete && <DeleteModelButton name={model.name} onDelete={onDelete} />}
       {onChoose && (
         <button
@@ -200,7 +190,7 @@ export function OtherModelCard({ model, onChoose, onDelete }: OtherModelCardProp
             onChoose(CUSTOM_MODEL_PREFIX + model.name);
           }}
         >
-          {CHOOSE}
+          {OLLAMA_TEXT.choose}
         </button>
       )}
     </div>

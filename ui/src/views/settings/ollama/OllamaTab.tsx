@@ -11,26 +11,7 @@ import { DEFAULT_OLLAMA_URL } from "../../../models/ollamaUrl";
 import type { SettingsTabProps } from "../settingsTypes";
 import { ModelCard, OtherModelCard } from "./ModelCard";
 import { fillTemplate } from "./pullFiguresText";
-import {
-  ADDRESS_CAPTION,
-  ADDRESS_RESET,
-  CHECK,
-  FILTER_ALL,
-  FILTER_CODE,
-  FILTER_INSTALLED,
-  FILTER_LIGHT,
-  HEADING,
-  LEAD,
-  NONE_INSTALLED_LINE,
-  NONE_INSTALLED_TITLE,
-  OTHER_MODELS_LINE,
-  OTHER_MODELS_TITLE,
-  QUICK_START_CAPTION,
-  QUICK_START_STEPS,
-  QUOTA_NOTE_AFTER,
-  QUOTA_NOTE_BEFORE,
-  STEP_DOWNLOAD_PREFIX,
-} from "./ollamaTexts";
+import { OLLAMA_TEXT, quickStartSteps } from "./ollamaTexts";
 import {
   addressToCheck,
   catalogGroups,
@@ -53,13 +34,13 @@ export const COPIED_MS = 1500;
 function filterLabel(filter: OllamaFilter, catalogCount: number, installedCount: number): string {
   switch (filter) {
     case "all":
-      return `${FILTER_ALL} (${catalogCount})`;
+      return `${OLLAMA_TEXT.filterAll} (${catalogCount})`;
     case "installed":
-      return `${FILTER_INSTALLED} (${installedCount})`;
+      return `${OLLAMA_TEXT.filterInstalled} (${installedCount})`;
     case "light":
-      return FILTER_LIGHT;
+      return OLLAMA_TEXT.filterLight;
     case "code":
-      return FILTER_CODE;
+      return OLLAMA_TEXT.filterCode;
   }
 }
 
@@ -179,8 +160,8 @@ export function OllamaTab(props: SettingsTabProps) {
     <div className="zv-settings__tab zv-ollama" data-testid="settings-ollama">
       <div className="zv-ollama__top">
         <div className="zv-ollama__top-text">
-          <h1 className="zv-settings__heading">{HEADING}</h1>
-          <p className="zv-settings__lead">{LEAD}</p>
+          <h1 className="zv-settings__heading">{OLLAMA_TEXT.heading}</h1>
+          <p className="zv-settings__lead">{OLLAMA_TEXT.lead}</p>
         </div>
         <span
           className={
@@ -198,7 +179,7 @@ export function OllamaTab(props: SettingsTabProps) {
 
       <div className="zv-settings__card zv-ollama__address">
         <div className="zv-ollama__card-caption">
-          <span>{ADDRESS_CAPTION}</span>
+          <span>{OLLAMA_TEXT.addressCaption}</span>
           {showsResetLink(field) && (
             <button
               type="button"
@@ -206,7 +187,7 @@ export function OllamaTab(props: SettingsTabProps) {
               data-testid="ollama-reset"
               onClick={reset}
             >
-              {ADDRESS_RESET}
+              {OLLAMA_TEXT.addressReset}
             </button>
           )}
         </div>
@@ -221,7 +202,7 @@ export function OllamaTab(props: SettingsTabProps) {
             className="zv-ollama__input zv-ollama__mono"
             value={field}
             placeholder={DEFAULT_OLLAMA_URL}
-            aria-label={ADDRESS_CAPTION}
+            aria-label={OLLAMA_TEXT.addressCaption}
             spellCheck={false}
             data-testid="ollama-address"
             onChange={(event) => {
@@ -239,14 +220,14 @@ export function OllamaTab(props: SettingsTabProps) {
               className={checking ? "zv-ollama__spin" : undefined}
               aria-hidden="true"
             />
-            {CHECK}
+            {OLLAMA_TEXT.check}
           </button>
         </form>
       </div>
 
       <div className="zv-settings__card zv-ollama__quick">
         <div className="zv-ollama__card-caption">
-          <span>{QUICK_START_CAPTION}</span>
+          <span>{OLLAMA_TEXT.quickStartCaption}</span>
           <button
             type="button"
             className="zv-ollama__link"
@@ -260,12 +241,12 @@ export function OllamaTab(props: SettingsTabProps) {
           </button>
         </div>
         <ol className="zv-ollama__steps">
-          {QUICK_START_STEPS.map((step, index) => (
+          {quickStartSteps().map((step, index) => (
             <li key={step.title} className="zv-ollama__step">
               <span className="zv-ollama__step-number">{index + 1}</span>
               <span className="zv-ollama__step-title">{step.title}</span>
               <span className="zv-ollama__step-line">
-                {index === 0 ? STEP_DOWNLOAD_PREFIX + OLLAMA_DOWNLOAD_URL : step.line}
+                {index === 0 ? OLLAMA_TEXT.stepDownloadPrefix + OLLAMA_DOWNLOAD_URL : step.line}
               </span>
             </li>
           ))}
@@ -292,9 +273,9 @@ export function OllamaTab(props: SettingsTabProps) {
           ))}
         </div>
         <span className="zv-ollama__quota-note">
-          {QUOTA_NOTE_BEFORE}
+          {OLLAMA_TEXT.quotaNoteBefore}
           <span className="zv-ollama__zero">0×</span>
-          {QUOTA_NOTE_AFTER}
+          {OLLAMA_TEXT.quotaNoteAfter}
         </span>
       </div>
 
@@ -337,8 +318,8 @@ export function OllamaTab(props: SettingsTabProps) {
 
       {filter === "installed" && installedCount === 0 && others.length === 0 && (
         <div className="zv-settings__card zv-ollama__empty" data-testid="ollama-none-installed">
-          <div className="zv-settings__card-title">{NONE_INSTALLED_TITLE}</div>
-          <div className="zv-settings__card-desc">{NONE_INSTALLED_LINE}</div>
+          <div className="zv-settings__card-title">{OLLAMA_TEXT.noneInstalledTitle}</div>
+          <div className="zv-settings__card-desc">{OLLAMA_TEXT.noneInstalledLine}</div>
         </div>
       )}
 
@@ -346,9 +327,9 @@ export function OllamaTab(props: SettingsTabProps) {
         <section className="zv-ollama__group" data-testid="ollama-others">
           <div className="zv-ollama__group-head">
             <span className="zv-ollama__group-title">
-              {`${OTHER_MODELS_TITLE} (${others.length})`}
+              {`${OLLAMA_TEXT.otherModelsTitle} (${others.length})`}
             </span>
-            <span className="zv-ollama__group-subtitle">{OTHER_MODELS_LINE}</span>
+            <span className="zv-ollama__group-subtitle">{OLLAMA_TEXT.otherModelsLine}</span>
           </div>
           <div className="zv-ollama__grid">
             {others.map((model) => (

@@ -2,7 +2,7 @@ import { pullOllamaModel } from "../../../models/ollamaClient";
 import type { PullProgress } from "../../../models/ollamaTypes";
 import { PullRateMeter, type PullFigures } from "../../../models/pullRate";
 import type { BannerMessage } from "../settingsTypes";
-import { CONNECTING_LABEL, ERROR_LABEL } from "./ollamaTexts";
+import { OLLAMA_TEXT } from "./ollamaTexts";
 import { downloadReport, failureText } from "./ollamaTabRules";
 
 /** What a model card shows of its download: the latest report, and the error once it failed. */
@@ -26,10 +26,10 @@ export interface DownloadHooks {
 const CONNECTING: PullProgress = {
   status: "connecting",
   percent: 0,
-  label: CONNECTING_LABEL,
+  label: OLLAMA_TEXT.connectingLabel,
   done: false,
 };
-const FAILED: PullProgress = { status: "error", label: ERROR_LABEL, done: false };
+const FAILED: PullProgress = { status: "error", label: OLLAMA_TEXT.errorLabel, done: false };
 
 interface Run {
   controller: AbortController;

@@ -4,7 +4,8 @@ import { isOllamaTagInstalled } from "../../../models/modelRules";
 import { DEFAULT_OLLAMA_URL } from "../../../models/ollamaUrl";
 import type { OllamaModelInfo, PullProgress } from "../../../models/ollamaTypes";
 import type { BannerMessage } from "../settingsTypes";
-import { STATUS_OFFLINE, STATUS_ONLINE } from "./ollamaTexts";
+import { fillText } from "../../../i18n";
+import { OLLAMA_TEXT } from "./ollamaTexts";
 
 export type OllamaFilter = "all" | "installed" | "light" | "code";
 
@@ -126,8 +127,8 @@ export function addressToCheck(field: string): string {
  * @example statusPillText(false, 0) // "Не обнаружен"
  */
 export function statusPillText(online: boolean, count: number): string {
-  if (!online) return STATUS_OFFLINE;
-  return count > 0 ? `${STATUS_ONLINE} · ${count} мод.` : STATUS_ONLINE;
+  if (!online) return OLLAMA_TEXT.statusOffline;
+  return count > 0 ? fillText(OLLAMA_TEXT.statusModels, { count }) : OLLAMA_TEXT.statusOnline;
 }
 
 /**
@@ -158,10 +159,10 @@ export function pullCommand(tag: string): string {
  */
 export function checkReport(address: string, online: boolean, count: number): BannerMessage {
   return online
-    ? { kind: "ok", text: `Ollama запущен (${address}) · обнаружено моделей: ${count}` }
+    ? { kind: "ok", text: fillText(OLLAMA_TEXT.probeOk, { address, count }) }
     : {
         kind: "err",
-        text: `Ollama не обнаружен по адресу ${address}. Запустите Ollama и повторите проверку.`,
+        text: fillText(OLLAMA_TEXT.probeFailed, { address }),
       };
 }
 
@@ -178,10 +179,10 @@ export function downloadReport(
     case "installed":
       return {
         kind: "ok",
-        text: `Модель ${tag} успешно установлена и готова к работе (0×)!`,
+        text: fillText(OLLAMA_TEXT.installedReport, { tag }),
       };
     case "cancelled":
-      return { kind: "ok", text: `Загрузка ${tag} отменена.` };
+      return { kind: "ok", text: fillText(OLLAMA_TEXT.cancelledReport, { tag }) };
     case "failed":
       return { kind: "err", text: failureText(tag, outcome.error) };
   }
@@ -194,5 +195,5 @@ export function downloadReport(
  */
 export function failureText(tag: string, error: unknown): string {
   const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
-  return message || `Не удалось скачать ${tag}`;
+  return message || fillText(OLLAMA_TEXT.downloadFailed, { tag });
 }
