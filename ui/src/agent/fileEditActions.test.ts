@@ -114,7 +114,7 @@ describe("a finished reply's changes", () => {
   it("auto counts several written files; a write failure without text gets the fixed one", async () => {
     const disk = folder({});
     const ok = await applyReplyEdits(REPLY, "a", "auto", { path: "C:\\p", name: "p" }, disk.access);
-    expect(ok.notice).toBe("Применено автоматически: 2 файла(ов)");
+    expect(ok.notice).toBe("Применено автоматически: 2 файла");
     expect(disk.calls).toEqual(["write C:\\p\\src\\App.tsx", "write C:\\p\\src\\new.ts"]);
     const silent: ProjectFileAccess = {
       readText: () => Promise.resolve({ exists: false, content: "", lossy: false, size: 0 }),

@@ -22,7 +22,7 @@ describe("localFailureText", () => {
     [
       "offline",
       "de",
-      "Локальный Ollama не отвечает по адресу http://127.0.0.1:11434.\n\n1. Установите и запустите Ollama (https://ollama.com/download)\n2. Скачайте модель: ollama pull qwen3:4b\n3. Или откройте Настройки → «Локальный Ollama» для проверки и загрузки в 1 клик.",
+      "Lokales Ollama ist unter http://127.0.0.1:11434 nicht erreichbar.\n\n1. Ollama installieren und starten (https://ollama.com/download)\n2. Modell laden: ollama pull qwen3:4b\n3. Oder Einstellungen → „Lokales Ollama“ öffnen, um den Status zu prüfen und Modelle mit 1 Klick zu laden.",
     ],
     [
       "offline",

@@ -89,6 +89,8 @@ interface ReplyRun {
   /** The project active when the turn started: its folder receives the file changes. */
   project: ProjectEntry | null;
   isPrivate: boolean;
+  /** The turn's cancellation, made when the turn began (a stop while the attached files are read counts). */
+  controller: AbortController;
 }
 
 /** The agent's turns: one at a time for the whole interface, stoppable while it streams. */
@@ -125,6 +127,7 @@ export class TurnEngine {
       turnRunning: true,
       turnSessionId: sessionId,
     });
+    const controller = this.begin();
     const isPrivate = turn.session.isPrivate;
     if (!isPrivate) {
       access.queue
@@ -147,6 +150,7 @@ export class TurnEngine {
       messages: buildTurnMessages(prompt, current.messages, request),
       project,
       isPrivate,
+      controller,
     });
   }
 
@@ -164,6 +168,7 @@ export class TurnEngine {
     const start = current ? retryStart(current, replyId) : null;
     if (!current || !start) return;
     access.set({ turnRunning: true, turnSessionId: current.id });
+    const controller = this.begin();
     access.sessions.changeSession(current.id, () => start.session);
     const prompt = buildSystemPrompt({
       ...promptContext(access.state(), current.freedom),
@@ -176,7 +181,15 @@ export class TurnEngine {
       messages: buildTurnMessages(prompt, start.history, start.request),
       project: state.activeProject,
       isPrivate: current.isPrivate,
+      controller,
     });
+  }
+
+  /** The running turn's cancellation, from now on. */
+  private begin(): AbortController {
+    const controller = new AbortController();
+    this.controller = controller;
+    return controller;
   }
 
   /** The attached files, read from disk now, and the repository map; empty when neither goes. */
@@ -187,10 +200,8 @@ export class TurnEngine {
   /** Streams a reply into its placeholder, then finishes it; always clears the running turn. */
   private async stream(run: ReplyRun): Promise<void> {
     const { access } = this;
-    const { sessionId, replyId, session: current, messages, project, isPrivate } = run;
+    const { sessionId, replyId, session: current, messages, project, isPrivate, controller } = run;
     const state = access.state();
-    const controller = new AbortController();
-    this.controller = controller;
     const route = chooseTurnRoute(
       current.modelId,
       availableModels(state.baseModels, state.ollamaModels),
