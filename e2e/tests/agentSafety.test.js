@@ -124,7 +124,7 @@ describe("the agent's changes stay inside their project and never lose a file", 
         "```",
       ].join("\n"),
     );
-    await page.getByTestId("notice").getByText("Применено автоматически: 3 файла(ов)").waitFor();
+    await page.getByTestId("notice").getByText("Применено автоматически: 3 файла").waitFor();
     assert.equal(await lastReply().getByTestId("file-edit-card").count(), 3);
     // The refresh after the writes ran git status; give it time to run a monitor.
     await page.getByTestId("sidebar-git").waitFor();

@@ -237,12 +237,13 @@ describe("sign-in screen over the loopback transport", () => {
     await page.getByTestId("signin-entry").waitFor();
   });
 
-  it("keeps the screen's fixed texts Russian when the language changes", async () => {
+  it("shows the screen's texts in the language picked, and in Russian again", async () => {
     await page.getByTestId("language-picker").getByRole("button").click();
     await page.getByRole("option", { name: /Deutsch/ }).click();
-    await page.getByRole("button", { name: "Войти через браузер" }).waitFor();
+    await page.getByRole("button", { name: "Im Browser anmelden" }).waitFor();
     assert.equal(await page.evaluate(() => document.documentElement.lang), "de");
     await page.getByTestId("language-picker").getByRole("button").click();
     await page.getByRole("option", { name: /Русский/ }).click();
+    await page.getByRole("button", { name: "Войти через браузер" }).waitFor();
   });
 });

@@ -88,7 +88,7 @@ describe("sign-in dialog over the shell", () => {
     await dialog().getByRole("tab", { name: "Пароль" }).click();
   });
 
-  it("switches its keyed texts with the language at once and keeps the fixed ones Russian", async () => {
+  it("switches its texts with the language at once", async () => {
     const picker = dialog().getByTestId("language-picker");
     await picker.getByRole("button").click();
     await page.getByRole("option", { name: /English/ }).click();
@@ -96,9 +96,10 @@ describe("sign-in dialog over the shell", () => {
     const tabs = await dialog().getByRole("tab").allTextContents();
     assert.deepEqual(tabs, ["Password", "Sign up", "Code ZV-…"]);
     await dialog().getByRole("button", { name: "Sign in", exact: true }).waitFor();
-    // The offline warning, the close tooltip and the e-mail placeholder have no keys.
-    await dialog().getByText(/^Нет подключения к серверу Zelvorant/).waitFor();
-    assert.equal(await dialog().getByTitle("Закрыть").count(), 1);
+    // The offline warning and the close tooltip follow the language too; the
+    // e-mail placeholder is the same word in every language.
+    await dialog().getByText(/^No connection to the Zelvorant server/).waitFor();
+    assert.equal(await dialog().getByTitle("Close").count(), 1);
     assert.equal(await form().getByPlaceholder("Email").count(), 1);
 
     await picker.getByRole("button").click();
