@@ -13,33 +13,34 @@ if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
   touch node_modules
 fi
 
-report=$(mktemp)
-trap 'rm -f "$report"' EXIT
-ZV_BUILD_DIR="$build_dir" node --test --test-concurrency=1 --test-reporter=spec \
-  --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$report" tests/
-node_status=$?
-passed=$(grep -E '^# pass ' "$report" | awk '{print $3}')
-failed=$(grep -E '^# fail ' "$report" | awk '{print $3}')
-cancelled=$(grep -E '^# cancelled ' "$report" | awk '{print $3}')
-passed=${passed:-0}
-failed=$((${failed:-0} + ${cancelled:-0}))
-# A suite whose set-up failed may count no test as failed: the runner's status decides.
-if [ "$node_status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+passed=0
+failed=0
+# Runs node's test runner over FOLDER (behind an optional wrapper such as
+# xvfb-run) and adds its counts to passed and failed.
+run_suite() {  # run_suite FOLDER [WRAPPER ...]
+  local folder=$1
+  shift
+  local report status suite_passed suite_failed suite_cancelled
+  report=$(mktemp)
+  ZV_BUILD_DIR="$build_dir" "$@" node --test --test-concurrency=1 --test-reporter=spec \
+    --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$report" \
+    "$folder"
+  status=$?
+  suite_passed=$(grep -E '^# pass ' "$report" | awk '{print $3}')
+  suite_failed=$(grep -E '^# fail ' "$report" | awk '{print $3}')
+  suite_cancelled=$(grep -E '^# cancelled ' "$report" | awk '{print $3}')
+  rm -f "$report"
+  suite_failed=$((${suite_failed:-0} + ${suite_cancelled:-0}))
+  # A suite whose set-up failed may count no test as failed: the runner's status decides.
+  if [ "$status" -ne 0 ] && [ "$suite_failed" -eq 0 ]; then suite_failed=1; fi
+  passed=$((passed + ${suite_passed:-0}))
+  failed=$((failed + suite_failed))
+}
+
+run_suite tests/
 
 echo "== native window tests (the real window under Xvfb, driven through WebKitWebDriver)"
-native_report=$(mktemp)
-ZV_BUILD_DIR="$build_dir" xvfb-run -a -s "-screen 0 1600x1000x24" node --test --test-concurrency=1 \
-  --test-reporter=spec --test-reporter-destination=stdout \
-  --test-reporter=tap --test-reporter-destination="$native_report" native/
-native_status=$?
-native_passed=$(grep -E '^# pass ' "$native_report" | awk '{print $3}')
-native_failed=$(grep -E '^# fail ' "$native_report" | awk '{print $3}')
-native_cancelled=$(grep -E '^# cancelled ' "$native_report" | awk '{print $3}')
-rm -f "$native_report"
-native_failed=$((${native_failed:-0} + ${native_cancelled:-0}))
-if [ "$native_status" -ne 0 ] && [ "$native_failed" -eq 0 ]; then native_failed=1; fi
-passed=$((passed + ${native_passed:-0}))
-failed=$((failed + native_failed))
+run_suite native/ xvfb-run -a -s "-screen 0 1600x1000x24"
 
 echo "== native smoke test"
 if bash "$root/e2e/native-smoke.sh" "$build_dir"; then
