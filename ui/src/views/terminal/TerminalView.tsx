@@ -6,9 +6,9 @@ import type { TerminalEntry } from "../../shell/appState";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { entrySummary, submittedCommand } from "../../shell/terminalEntry";
 import { stepHistory } from "../../shell/terminalHistory";
-import type { TerminalLine } from "../../shell/terminalLog";
+import type { TerminalLine, TerminalLog } from "../../shell/terminalLog";
 import { AnsiText } from "./AnsiText";
-import { rowAt, rowCounts, type TerminalRow } from "./terminalRows";
+import { rowAt, rowCounts, rowKey, type TerminalRow } from "./terminalRows";
 import { droppedLinesText, TERMINAL_PROMPT, TERMINAL_TEXT } from "./terminalTexts";
 import "./terminal.css";
 
@@ -58,7 +58,7 @@ function EntryHead({ entry }: { entry: TerminalEntry }): ReactElement {
   );
 }
 
-const OutputLine = memo(function OutputLine({ line }: { line: TerminalLine }): ReactElement {
+function OutputLine({ line }: { line: TerminalLine }): ReactElement {
   return (
     <div
       className={line.stream === "stderr" ? "zv-terminal__stderr" : "zv-terminal__stdout"}
@@ -67,6 +67,29 @@ const OutputLine = memo(function OutputLine({ line }: { line: TerminalLine }): R
       <AnsiText text={line.text} />
     </div>
   );
+}
+
+/**
+ * The output lines `from`..`to` of a run, counted from its first line ever.
+ * Finished lines never change, so a block is drawn again only when its bounds
+ * move or, for the block holding the run's last line, when the log grows
+ * (`revision`).
+ */
+const LineBlock = memo(function LineBlock({
+  log,
+  from,
+  to,
+}: {
+  log: TerminalLog;
+  from: number;
+  to: number;
+  revision: number;
+}): ReactElement {
+  const lines: ReactElement[] = [];
+  for (let number = from; number < to; number++) {
+    lines.push(<OutputLine key={number} line={log.line(number - log.dropped)} />);
+  }
+  return <>{lines}</>;
 });
 
 function Row({ row }: { row: TerminalRow }): ReactElement {
@@ -79,9 +102,20 @@ function Row({ row }: { row: TerminalRow }): ReactElement {
           {droppedLinesText(row.entry.output.dropped)}
         </div>
       );
-    case "line":
-      return <OutputLine line={row.entry.output.line(row.index)} />;
+    case "lines": {
+      const log = row.entry.output;
+      const last = row.to === log.dropped + log.length;
+      return <LineBlock log={log} from={row.from} to={row.to} revision={last ? log.revision : 0} />;
+    }
   }
+}
+
+const LINE_HEIGHT = 18;
+
+/** The height a row is taken to have until it is measured. */
+function estimatedHeight(row: TerminalRow): number {
+  if (row.kind === "lines") return (row.to - row.from) * LINE_HEIGHT;
+  return row.kind === "head" ? LINE_HEIGHT + 6 : LINE_HEIGHT;
 }
 
 export interface TerminalViewProps {
@@ -115,14 +149,12 @@ export function TerminalView({ input, setInput }: TerminalViewProps): ReactEleme
   const virtualizer = useVirtualizer({
     count: total,
     getScrollElement: () => body.current,
-    estimateSize: () => 18,
-    overscan: 12,
-    getItemKey: (index) => {
-      const row = rowAt(entries, counts, index);
-      return row.kind === "line"
-        ? `${row.entry.id}:${row.entry.output.dropped + row.index}`
-        : `${row.entry.id}:${row.kind}`;
-    },
+    estimateSize: (index) => estimatedHeight(rowAt(entries, counts, index)),
+    overscan: 1,
+    getItemKey: (index) => rowKey(rowAt(entries, counts, index)),
+    // The panel opens at the end of the output, as it was left, without first
+    // drawing the oldest lines.
+    initialOffset: (instance) => (following.current ? instance.getTotalSize() : 0),
   });
 
   useEffect(() => {

@@ -41,9 +41,14 @@ beforeEach(() => {
   localStorage.clear();
   pointOllamaNowhere();
   // The page has no layout here: the terminal's body gets its real height and
-  // each row one line, so that the list shows the rows a window would.
-  const height = (element: HTMLElement) =>
-    element.classList.contains("zv-terminal__body") ? 206 : 18;
+  // each row the height of its lines, so that the list shows the rows a window would.
+  const height = (element: HTMLElement) => {
+    if (element.classList.contains("zv-terminal__body")) return 206;
+    const lines = element.classList.contains("zv-terminal__row")
+      ? element.querySelectorAll(".zv-terminal__stdout, .zv-terminal__stderr").length
+      : 0;
+    return Math.max(1, lines) * 18;
+  };
   vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockImplementation(function (
     this: HTMLElement,
   ) {
