@@ -1,12 +1,9 @@
 #include "core/auth/code_exchange.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
-#include <mutex>
 
 #include "core/app/json.h"
+#include "core/http/http_request.h"
 
 namespace zv {
 namespace {
@@ -37,25 +34,9 @@ int check_abandoned(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
                                                                                               : 0;
 }
 
-struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 }  // namespace
 
 Result<ExchangedToken> exchange_code(const ExchangeRequest& request) {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return make_error("cannot create an HTTP client");
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers(
-      curl_slist_append(nullptr, "Content-Type: application/json"));
-  if (!headers) return make_error("cannot create an HTTP client");
-
   Json payload = Json::object();
   payload["code"] = request.code;
   payload["code_verifier"] = request.verifier;
@@ -63,34 +44,23 @@ Result<ExchangedToken> exchange_code(const ExchangeRequest& request) {
 
   Transfer transfer;
   transfer.abandoned = &request.abandoned;
+  ZV_TRY(HttpRequest exchange, HttpRequest::prepare({.url = request.url,
+                                                     .headers = {"Content-Type: application/json"},
+                                                     .post_body = &body,
+                                                     .on_body = collect_body,
+                                                     .body_user = &transfer,
+                                                     .on_progress = check_abandoned,
+                                                     .progress_user = &transfer}));
   long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(exchange.handle(), CURLOPT_TIMEOUT_MS, timeout_ms);
 
-  CURL* handle = curl.get();
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(handle, CURLOPT_POST, 1L);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout_ms);
-  // Signals cannot interrupt name resolution on the callback server's thread.
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect_body);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, check_abandoned);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-
-  CURLcode code = curl_easy_perform(handle);
+  CURLcode code = exchange.perform();
   if (code != CURLE_OK) {
     if (transfer.too_large) return make_error("response too large");
     if (code == CURLE_ABORTED_BY_CALLBACK) return make_error("exchange abandoned");
     return make_error(curl_easy_strerror(code));
   }
-  long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  long status = exchange.status();
   if (status < 200 || status > 299) return make_error("HTTP " + std::to_string(status));
 
   // The body is not quoted in the error: it may carry secrets.

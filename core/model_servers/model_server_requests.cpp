@@ -7,6 +7,7 @@
 
 #include "core/app/gateway_address.h"
 #include "core/app/utf8.h"
+#include "core/http/http_request.h"
 #include "core/workspace/terminal.h"
 
 namespace zv {
@@ -22,17 +23,6 @@ struct ModelServerRequests::Run {
   CURL* handle = nullptr;
   ModelServerRequests* owner = nullptr;
 };
-
-namespace {
-
-struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-}  // namespace
 
 ModelServerRequests::~ModelServerRequests() {
   end_all();
@@ -115,56 +105,30 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 void ModelServerRequests::drive(const std::shared_ptr<Run>& run) {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
   Json error = nullptr;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   const ModelServerRequest& request = run->request;
-  std::string authorization =
-      request.api_key.empty() ? "" : "Authorization: Bearer " + request.api_key;
-  curl_slist* list = nullptr;
-  for (const std::string& line :
-       {std::string("Content-Type: application/json"),
-        std::string("Accept: application/json, text/event-stream"), authorization}) {
-    if (line.empty()) continue;
-    curl_slist* longer = curl_slist_append(list, line.c_str());
-    if (longer == nullptr) {
-      curl_slist_free_all(list);
-      list = nullptr;
-      break;
-    }
-    list = longer;
-  }
-  headers.reset(list);
-  if (!curl || !headers) {
-    error = "cannot create an HTTP client";
+  std::vector<std::string> headers = {"Content-Type: application/json",
+                                      "Accept: application/json, text/event-stream"};
+  if (!request.api_key.empty()) headers.push_back("Authorization: Bearer " + request.api_key);
+  Result<HttpRequest> prepared =
+      HttpRequest::prepare({.url = request.url,
+                            .headers = std::move(headers),
+                            .post_body = request.method == "POST" ? &request.body : nullptr,
+                            .on_body = on_body,
+                            .body_user = run.get(),
+                            .on_progress = on_progress,
+                            .progress_user = run.get()});
+  if (!prepared) {
+    error = prepared.error().message;
   } else {
-    CURL* handle = curl.get();
-    run->handle = handle;
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    if (request.method == "POST") {
-      curl_easy_setopt(handle, CURLOPT_POST, 1L);
-      curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.c_str());
-      curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                       static_cast<curl_off_t>(request.body.size()));
-    }
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
+    HttpRequest& http = *prepared;
+    run->handle = http.handle();
+    curl_easy_setopt(http.handle(), CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(kConnectTimeout.count()));
     // No overall limit: a long reply streams as long as it takes; silence is
     // the page's to judge, and its stop cancels the request.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, run.get());
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, run.get());
-    CURLcode code = curl_easy_perform(handle);
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &run->status);
+    CURLcode code = http.perform();
+    run->status = http.status();
     if (code != CURLE_OK && !run->cancelled) error = curl_easy_strerror(code);
     run->handle = nullptr;
   }
