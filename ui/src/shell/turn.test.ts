@@ -1,88 +1,21 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
-import { startGatewayDouble, type GatewayDouble } from "../../../tools/gateway-double.mjs";
-import { startOllamaDouble, type OllamaDouble } from "../../../tools/ollama-double.mjs";
 import type { LocalMessageRecord, LocalSessionRecord } from "../bridge";
-import { removeTestBridge } from "../bridge/testBridge";
-import { signInWithPassword } from "../gateway/accountApi";
 import { deltaLine } from "../gateway/testChunks";
-import { AppStore } from "./appStore";
-import { activeSession, type ChatSession } from "./sessions";
-import {
-  installTestCore,
-  project,
-  settle,
-  stateReaches,
-  storedSession,
-  type TestCoreOptions,
-} from "./testCore";
+import type { AppStore } from "./appStore";
+import { installTestCore, settle, stateReaches, storedSession } from "./testCore";
+import { chatBodies, currentSession as current, send, turnDoubles } from "./turnTestFixture";
 
-const ACCOUNT = { name: "Анна", email: "anna@example.test", password: "secret-1" };
 const STORE_COMMANDS = ["local_upsert_session", "local_save_message", "local_delete_session"];
-let gateway: GatewayDouble;
-let ollama: OllamaDouble;
-let token: string;
-const stops: (() => void)[] = [];
-
-beforeAll(async () => {
-  [gateway, ollama] = await Promise.all([
-    startGatewayDouble({ sitePort: null }),
-    startOllamaDouble(),
-  ]);
-});
-afterAll(() => Promise.all([gateway.close(), ollama.close()]));
-beforeEach(async () => {
-  gateway.control({ reset: true, accounts: [ACCOUNT], chatDelayMs: 0 });
-  ollama.control({ reset: true, chatDelayMs: 0, installed: ["llama3.1:8b-instruct-q8_0"] });
-  token = (await signInWithPassword(gateway.url, ACCOUNT.email, ACCOUNT.password)).token;
-  localStorage.clear();
-  localStorage.setItem("zv_ollama_url", ollama.url);
-});
-afterEach(() => {
-  for (const stop of stops.splice(0)) stop();
-  removeTestBridge();
-});
-
-/** A booted store against the doubles, with one remembered project active. */
-async function booted(options: TestCoreOptions = {}) {
-  const core = installTestCore({
-    kv: { gateway_url: gateway.url, auth_token: token },
-    projects: [project("/work/app", "app", { stack: "React" })],
-    ...options,
-  });
-  const store = new AppStore({ wait: () => Promise.resolve() });
-  stops.push(store.start());
-  await stateReaches(store, (state) => !state.booting && state.authenticated);
-  await stateReaches(store, (state) => state.ollamaOnline);
-  core.calls.length = 0;
-  return { core, store };
-}
-
-function current(store: AppStore): ChatSession {
-  const session = activeSession(store.getState().sessions, store.getState().activeSessionId);
-  if (!session) throw new Error("no active session");
-  return session;
-}
-
-async function send(store: AppStore, text: string): Promise<void> {
-  store.setDraft(text);
-  await store.sendTurn();
-}
+const doubles = turnDoubles({ installed: ["llama3.1:8b-instruct-q8_0"] });
 
 function storeCalls(core: ReturnType<typeof installTestCore>) {
   return core.calls.filter((call) => STORE_COMMANDS.includes(call.name));
 }
 
-function chatBodies(double: GatewayDouble | OllamaDouble) {
-  return double
-    .requests()
-    .filter((request) => request.path === "/v1/chat/completions")
-    .map((request) => JSON.parse(request.body) as { model: string; messages: unknown[] });
-}
-
 /** Starts a turn whose stream sends one fragment and then hangs, and waits for the fragment. */
 async function hangingTurn(store: AppStore, text = "долгая задача") {
-  gateway.control({
+  doubles.gateway.control({
     answers: [
       {
         method: "POST",
@@ -104,9 +37,11 @@ async function hangingTurn(store: AppStore, text = "долгая задача") 
 
 describe("a cloud turn", () => {
   it("stores session then request, streams the reply, then stores reply then session", async () => {
-    const { core, store } = await booted();
+    const { core, store } = await doubles.booted();
     store.showScreen("home");
-    gateway.control({ chatReplies: ["## План\n1. Разобрать структуру\n2. Написать тесты"] });
+    doubles.gateway.control({
+      chatReplies: ["## План\n1. Разобрать структуру\n2. Написать тесты"],
+    });
     const request = "Проанализируй архитектуру проекта и предложи план улучшений, пожалуйста";
     await send(store, `  ${request}  `);
 
@@ -150,8 +85,8 @@ describe("a cloud turn", () => {
     const storedSession = calls[3]?.args["session"] as LocalSessionRecord;
     expect(JSON.parse(storedSession.plan_json)).toEqual(session.plan);
 
-    const chat = gateway.requests().find((r) => r.path === "/v1/chat/completions");
-    expect(chat?.headers["authorization"]).toBe(`Bearer ${token}`);
+    const chat = doubles.gateway.requests().find((r) => r.path === "/v1/chat/completions");
+    expect(chat?.headers["authorization"]).toBe(`Bearer ${doubles.token}`);
     const body = JSON.parse(chat?.body ?? "{}") as Record<string, unknown>;
     expect(Object.keys(body)).toEqual(["model", "messages", "stream", "mode", "reasoning_effort"]);
     expect(body).toMatchObject({ model: "auto", mode: "ask", reasoning_effort: "auto" });
@@ -164,28 +99,28 @@ describe("a cloud turn", () => {
     ]);
     // The quota figures follow the turn: the refresh is started, not awaited, by the turn.
     await vi.waitFor(() => {
-      const paths = gateway.requests().map((r) => r.path);
+      const paths = doubles.gateway.requests().map((r) => r.path);
       expect(paths.slice(paths.indexOf("/v1/chat/completions"))).toContain("/v1/account");
     });
 
     // A second request keeps the title and the first plan.
-    gateway.control({ chatReplies: ["1. Совсем другой шаг"] });
+    doubles.gateway.control({ chatReplies: ["1. Совсем другой шаг"] });
     await send(store, "ещё");
     expect(current(store).title).toBe(session.title);
     expect(current(store).plan).toEqual(session.plan);
   });
 
   it("sends at most 14 messages: the prompt, 12 earlier messages and the request", async () => {
-    const { store } = await booted();
+    const { store } = await doubles.booted();
     for (let turn = 0; turn < 8; turn += 1) await send(store, `запрос ${turn}`);
-    const last = chatBodies(gateway).at(-1);
+    const last = chatBodies(doubles.gateway).at(-1);
     expect(last?.messages).toHaveLength(14);
     expect(last?.messages[1]).toEqual({ role: "user", content: "запрос 1" });
     expect(last?.messages[13]).toEqual({ role: "user", content: "запрос 7" });
   });
 
   it("a private chat runs normally but nothing reaches the store", async () => {
-    const { core, store } = await booted();
+    const { core, store } = await doubles.booted();
     store.togglePrivateChat();
     expect(store.getState().notice).toBe("Открыт приватный чат (только RAM)");
     await send(store, "секрет");
@@ -201,7 +136,7 @@ describe("a cloud turn", () => {
   });
 
   it("stop keeps the partial text without an error and stores the reply only", async () => {
-    const { core, store } = await booted();
+    const { core, store } = await doubles.booted();
     const { turn } = await hangingTurn(store);
     expect(store.getState().turnRunning).toBe(true);
     store.stopTurn();
@@ -224,8 +159,8 @@ describe("a cloud turn", () => {
   });
 
   it("a failure after partial text keeps the text with the error, stored together", async () => {
-    const { core, store } = await booted();
-    gateway.control({
+    const { core, store } = await doubles.booted();
+    doubles.gateway.control({
       answers: [
         {
           method: "POST",
@@ -248,7 +183,7 @@ describe("a cloud turn", () => {
     // The session is not stored again after a failure.
     expect(core.callsOf("local_upsert_session")).toHaveLength(1);
 
-    gateway.control({
+    doubles.gateway.control({
       answers: [
         {
           method: "POST",
@@ -266,7 +201,7 @@ describe("a cloud turn", () => {
   });
 
   it("refuses to send while another session's turn runs", async () => {
-    const { store } = await booted();
+    const { store } = await doubles.booted();
     const { turn, sessionId } = await hangingTurn(store);
     store.newTask();
     expect(current(store).id).not.toBe(sessionId);
@@ -274,7 +209,7 @@ describe("a cloud turn", () => {
     await store.sendTurn();
     expect(store.getState().draft).toBe("второй запрос");
     expect(current(store).messages).toEqual([]);
-    expect(chatBodies(gateway)).toHaveLength(1);
+    expect(chatBodies(doubles.gateway)).toHaveLength(1);
     store.stopTurn();
     await turn;
     // The stopped reply went to its own session, though another one is active.
@@ -290,13 +225,13 @@ describe("a cloud turn", () => {
 
 describe("a local turn", () => {
   it("runs a custom model's installed tag through Ollama with local routing meta", async () => {
-    const { store } = await booted();
+    const { store } = await doubles.booted();
     store.updateActiveSession({ modelId: "local-custom:llama3.1:8b-instruct-q8_0" });
     await send(store, "привет");
-    const body = chatBodies(ollama).at(-1);
+    const body = chatBodies(doubles.ollama).at(-1);
     expect(body?.model).toBe("llama3.1:8b-instruct-q8_0");
     expect(body).not.toHaveProperty("mode");
-    expect(chatBodies(gateway)).toEqual([]);
+    expect(chatBodies(doubles.gateway)).toEqual([]);
     expect(current(store).messages.at(-1)).toMatchObject({
       content: "Локальное эхо: привет",
       routeMeta: {
@@ -308,7 +243,7 @@ describe("a local turn", () => {
   });
 
   it("explains a model that is not downloaded, and a runtime that does not answer", async () => {
-    const { store } = await booted();
+    const { store } = await doubles.booted();
     store.updateActiveSession({ modelId: "local-qwen3-14b" });
     await send(store, "привет");
     expect(current(store).messages.at(-1)?.error).toBe(
@@ -324,7 +259,7 @@ describe("a local turn", () => {
 
 describe("session operations", () => {
   it("select loads stored messages once; pin follows the store; delete removes from the store", async () => {
-    const { core, store } = await booted({
+    const { core, store } = await doubles.booted({
       sessions: [storedSession("s1", { freedom: "full", plan_json: '{"not":"a list"}' })],
       messages: [
         {
@@ -390,8 +325,8 @@ describe("session operations", () => {
   });
 
   it("ticking a plan item flips it and stores the session", async () => {
-    const { core, store } = await booted();
-    gateway.control({ chatReplies: ["1. Первый шаг\n2. Второй шаг"] });
+    const { core, store } = await doubles.booted();
+    doubles.gateway.control({ chatReplies: ["1. Первый шаг\n2. Второй шаг"] });
     await send(store, "план");
     const session = current(store);
     store.togglePlanItem(session.id, session.plan[1]?.id ?? "");
@@ -403,7 +338,7 @@ describe("session operations", () => {
   });
 
   it("a session deleted during its turn is not stored again", async () => {
-    const { core, store } = await booted();
+    const { core, store } = await doubles.booted();
     const { turn, sessionId } = await hangingTurn(store);
     await store.deleteSession(sessionId);
     store.stopTurn();
