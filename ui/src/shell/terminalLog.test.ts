@@ -2,6 +2,8 @@ import { describe, expect, it } from "vitest";
 
 import { TerminalLog } from "./terminalLog";
 
+const lengths = (log: TerminalLog) => log.tail(log.length).map((line) => line.text.length);
+
 function texts(log: TerminalLog): string[] {
   return log.tail(log.length).map((line) => `${line.stream === "stderr" ? "!" : ""}${line.text}`);
 }
@@ -55,5 +57,42 @@ describe("the output log of a command", () => {
     log.append("stdout", "a\nb\nc\nd");
     expect(texts(log)).toEqual(["b", "c", "d"]);
     expect(log.dropped).toBe(1);
+  });
+
+  it.each([
+    { length: 1024, folds: [1024] },
+    { length: 1025, folds: [1024, 1] },
+    { length: 3000, folds: [1024, 1024, 952] },
+  ])("folds a line of $length characters into lines of at most 1024", ({ length, folds }) => {
+    const whole = new TerminalLog();
+    whole.append("stdout", `${"x".repeat(length)}\n`);
+    expect(lengths(whole)).toEqual(folds);
+    // The same line arriving in small chunks, and still open, folds the same.
+    const chunked = new TerminalLog();
+    for (let at = 0; at < length; at += 100) {
+      chunked.append("stdout", "x".repeat(Math.min(100, length - at)));
+    }
+    expect(lengths(chunked)).toEqual(folds);
+  });
+
+  it("keeps every character of a 4 MB line, and escape sequences and character pairs whole", () => {
+    const log = new TerminalLog();
+    const chunk = "0123456789abcdef".repeat(4096);
+    for (let i = 0; i < 64; i++) log.append("stdout", chunk);
+    expect(log.length).toBe(4096);
+    expect(
+      log
+        .tail(log.length)
+        .map((line) => line.text)
+        .join(""),
+    ).toBe(chunk.repeat(64));
+
+    const colour = new TerminalLog();
+    colour.append("stdout", `${"a".repeat(1021)}\u001b[31mred\n`);
+    expect(colour.tail(2).map((line) => line.text)).toEqual(["a".repeat(1021), "\u001b[31mred"]);
+
+    const pair = new TerminalLog();
+    pair.append("stdout", `${"a".repeat(1023)}😀b\n`);
+    expect(pair.tail(2).map((line) => line.text)).toEqual(["a".repeat(1023), "😀b"]);
   });
 });

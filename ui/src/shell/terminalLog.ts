@@ -11,6 +11,14 @@ export interface TerminalLine {
 export const TERMINAL_LINE_LIMIT = 10_000;
 
 /**
+ * The longest line the log keeps whole. A longer one (a minified file, a
+ * binary, a progress bar without line feeds) is folded into lines of this
+ * length, as the view would wrap it anyway: one line of megabytes would be
+ * laid out whole each time it grew, freezing the page for seconds.
+ */
+export const TERMINAL_FOLD_LENGTH = 1024;
+
+/**
  * The output of one command as lines, of which only the last
  * TERMINAL_LINE_LIMIT are kept, however much the command prints. Output
  * arrives in chunks that may end in the middle of a line; that line is shown
@@ -65,15 +73,32 @@ export class TerminalLog {
       this.open = { stream, text: last ? joined : withoutReturns(joined) };
       if (!last) this.closeOpen();
     }
-    if (this.open) this.open = { stream, text: overwritten(this.open.text) };
+    if (this.open) {
+      this.open = { stream, text: overwritten(this.open.text) };
+      this.foldOpen();
+    }
     this.trim();
     this.revision++;
   }
 
   private closeOpen(): void {
     if (!this.open) return;
+    this.foldOpen();
     this.lines.push(this.open);
     this.open = null;
+  }
+
+  /** Moves whole folds of an overlong open line into the kept lines. */
+  private foldOpen(): void {
+    if (!this.open) return;
+    const { stream } = this.open;
+    let text = this.open.text;
+    while (text.length > TERMINAL_FOLD_LENGTH) {
+      const cut = foldPoint(text);
+      this.lines.push({ stream, text: text.slice(0, cut) });
+      text = text.slice(cut);
+    }
+    this.open = { stream, text };
   }
 
   private trim(): void {
@@ -87,6 +112,21 @@ export class TerminalLog {
       this.start = 0;
     }
   }
+}
+
+/**
+ * Where an overlong line is folded: at the fold length, but never inside a
+ * surrogate pair or an unfinished escape sequence, which would show as
+ * garbage on both sides of the fold.
+ */
+function foldPoint(text: string): number {
+  let cut = TERMINAL_FOLD_LENGTH;
+  const unit = text.charCodeAt(cut - 1);
+  if (unit >= 0xd800 && unit <= 0xdbff) cut--;
+  const escape = text.lastIndexOf("\u001b", cut - 1);
+  // A sequence is finished by a letter (or "~") after its introducer.
+  if (escape > 0 && cut - escape <= 32 && !/[@-~]/.test(text.slice(escape + 2, cut))) cut = escape;
+  return cut;
 }
 
 /**

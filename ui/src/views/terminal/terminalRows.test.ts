@@ -37,10 +37,10 @@ describe("terminal rows", () => {
   it.each([
     { printed: 0, want: ["a:head"] },
     { printed: 1, want: ["a:head", "a:0 0-1"] },
-    { printed: 64, want: ["a:head", "a:0 0-64"] },
-    { printed: 65, want: ["a:head", "a:0 0-64", "a:1 64-65"] },
-    { printed: 128, want: ["a:head", "a:0 0-64", "a:1 64-128"] },
-  ])("groups $printed lines into blocks of 64", ({ printed, want }) => {
+    { printed: 32, want: ["a:head", "a:0 0-32"] },
+    { printed: 33, want: ["a:head", "a:0 0-32", "a:1 32-33"] },
+    { printed: 64, want: ["a:head", "a:0 0-32", "a:1 32-64"] },
+  ])("groups $printed lines into blocks of 32", ({ printed, want }) => {
     expect(rows([entry("a", printed)])).toEqual(want);
   });
 
@@ -63,13 +63,13 @@ describe("terminal rows", () => {
   });
 
   it("finds rows across several entries", () => {
-    expect(rows([entry("a", 2), entry("b", 0), entry("c", 70)])).toEqual([
+    expect(rows([entry("a", 2), entry("b", 0), entry("c", 40)])).toEqual([
       "a:head",
       "a:0 0-2",
       "b:head",
       "c:head",
-      "c:0 0-64",
-      "c:1 64-70",
+      "c:0 0-32",
+      "c:1 32-40",
     ]);
   });
 });

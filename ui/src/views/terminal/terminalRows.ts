@@ -3,9 +3,10 @@ import type { TerminalEntry } from "../../shell/appState";
 /**
  * How many output lines share one row of the list. A run keeps up to 10,000
  * lines; as single rows they made the list measure and key 10,000 items each
- * time the panel appeared. In blocks the list has a couple of hundred.
+ * time the panel appeared. In blocks the list has about 300, and since the log
+ * folds lines at 1024 characters, a block never holds more than 32 KiB of text.
  */
-export const LINES_PER_BLOCK = 64;
+export const LINES_PER_BLOCK = 32;
 
 /**
  * One row of the terminal's body: a command's head, the dropped-lines note,
