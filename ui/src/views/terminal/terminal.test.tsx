@@ -222,6 +222,19 @@ describe("terminal", { timeout: 20_000 }, () => {
     stop();
   });
 
+  it("folds one 4 MB line of output and draws only the folds near the end", async () => {
+    const { store, stop } = await openPanel();
+    await runToEnd(store, "head -c 4000000 /dev/zero | tr '\\0' x");
+    const log = store.getState().terminalEntries[0]?.output;
+    expect(log?.length).toBe(3907);
+    expect(log?.line(3906).text).toBe("x".repeat(4_000_000 - 3906 * 1024));
+    await act(() => settle(40));
+    const drawn = screen.getByTestId("terminal-body").textContent;
+    expect(drawn.length).toBeGreaterThan(1024);
+    expect(drawn.length).toBeLessThan(200_000);
+    stop();
+  });
+
   it("puts a finished command and its output's tail into the draft", async () => {
     const { store, stop } = await openPanel();
     act(() => {
