@@ -1,7 +1,8 @@
 // Long conversations in a real browser against `zelvorant-studio --serve` and
 // the gateway double: a 5000-line reply streamed in 512-character fragments is
 // shown whole with the view at its end; the user can scroll away from it while
-// it streams and come back; a reply cut off mid-stream keeps its text and is
+// it streams and come back, in a fresh conversation and in the one that already
+// holds the long reply; a reply cut off mid-stream keeps its text and is
 // sent again by "Повторить"; a stream that goes silent fails with a clear text.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
@@ -127,6 +128,44 @@ describe("long conversations", () => {
     assert.deepEqual(shown, reply.split("\n").slice(2, -2));
     await lastReply().getByText("Конец ответа.").waitFor();
     assert.equal(await lastReply().getByTestId("streaming-caret").count(), 0);
+  });
+
+  it("after the long reply, in the same conversation, scrolling up offers «К последнему» and it returns to the end", async () => {
+    const scroller = page.locator("[data-message-scroll]").first();
+    // The view at the end of the finished 5000-line reply, as the last step left it.
+    await page.waitForFunction(() => {
+      const element = document.querySelector("[data-message-scroll]");
+      return element.scrollHeight - element.scrollTop - element.clientHeight <= 48;
+    });
+    await scroller.hover();
+    await page.mouse.wheel(0, -3000);
+    await deck().getByTestId("to-latest").waitFor({ timeout: 5000 });
+    assert.ok((await distanceToEnd()) > 1000, "the view went up");
+    await deck().getByTestId("to-latest").click();
+    await page.waitForFunction(() => {
+      const element = document.querySelector("[data-message-scroll]");
+      return element.scrollHeight - element.scrollTop - element.clientHeight <= 48;
+    });
+    await deck().getByTestId("to-latest").waitFor({ state: "detached" });
+
+    // And while a second long reply streams into the same conversation.
+    shell.gateway.control({
+      chatReplies: [longReply(3000)],
+      chatChunkSize: 512,
+      chatDelayMs: 20,
+    });
+    await send("Продолжи");
+    await lastReply().locator(".zv-code__row").nth(400).waitFor();
+    await scroller.hover();
+    await page.mouse.wheel(0, -3000);
+    await deck().getByTestId("to-latest").waitFor({ timeout: 5000 });
+    await lastReply().locator(".zv-code__row").nth(1500).waitFor();
+    assert.ok((await distanceToEnd()) > 1000, "the view stayed up");
+    await deck().getByTestId("to-latest").click();
+    await idle();
+    assert.ok((await distanceToEnd()) <= 48, "back at the end after the finish");
+    await lastReply().getByText("Конец ответа.").waitFor();
+    assert.equal(await deck().getByTestId("to-latest").count(), 0);
   });
 
   it("stops following when the user scrolls up mid-stream, and «К последнему» brings the end back", async () => {

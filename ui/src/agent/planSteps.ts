@@ -84,20 +84,22 @@ function findSteps(text: string): FoundStep[] {
   let inPlan = false;
   for (const rawLine of prose.split(/\r?\n/)) {
     if (steps.length >= MAX_STEPS) break;
-    const line = rawLine.trim();
-    if (line === "") continue;
-    if (HASH_HEADING.test(line)) {
-      inPlan = PLAN_HEADING.test(line);
-      continue;
-    }
-    if (line.startsWith("**") && PLAN_HEADING.test(line) && codePoints(line) < BOLD_HEADING_MAX) {
-      inPlan = true;
-      continue;
-    }
-    const step = itemStep(line, inPlan);
-    if (step) steps.push(step);
+    const read = readLine(rawLine, inPlan);
+    inPlan = read.inPlan;
+    if (read.step) steps.push(read.step);
   }
   return steps;
+}
+
+/** One line of prose: the step it gives, and whether the lines after it are under a plan heading. */
+function readLine(rawLine: string, inPlan: boolean): { inPlan: boolean; step: FoundStep | null } {
+  const line = rawLine.trim();
+  if (line === "") return { inPlan, step: null };
+  if (HASH_HEADING.test(line)) return { inPlan: PLAN_HEADING.test(line), step: null };
+  if (line.startsWith("**") && PLAN_HEADING.test(line) && codePoints(line) < BOLD_HEADING_MAX) {
+    return { inPlan: true, step: null };
+  }
+  return { inPlan, step: itemStep(line, inPlan) };
 }
 
 function itemStep(line: string, inPlan: boolean): FoundStep | null {
@@ -162,4 +164,92 @@ function lengthWithin(text: string, min: number, max: number): boolean {
   if (text.length < min || text.length > 2 * max) return false;
   const length = codePoints(text);
   return length >= min && length <= max;
+}
+
+/**
+ * The plan steps of a reply while it streams, read incrementally: each call
+ * gives what `extractPlanSteps(text, true, idPrefix)` gives, but reads only
+ * the text added since the previous call (and the unfinished last line), so
+ * that a long reply's fragments cost their own length, not the reply's. A
+ * text that does not continue the previous one is read from its start.
+ */
+export class StreamingPlanSteps {
+  private text = "";
+  /** Where the text is read up to: a line's start in prose, or inside a code block. */
+  private at = 0;
+  private inFence = false;
+  private anyFence = false;
+  private completeBlocks = 0;
+  private inPlan = false;
+  private readonly steps: FoundStep[] = [];
+
+  constructor(private readonly idPrefix: string) {}
+
+  read(text: string): PlanStep[] {
+    if (!text.startsWith(this.text)) this.restart();
+    this.text = text;
+    for (;;) {
+      if (this.inFence) {
+        const close = text.indexOf(FENCE, this.at);
+        if (close === -1) break;
+        this.completeBlocks += 1;
+        this.inFence = false;
+        this.at = close + FENCE.length;
+        continue;
+      }
+      const newline = text.indexOf("\n", this.at);
+      const fence = text.indexOf(FENCE, this.at);
+      // A code block, open or complete, ends the line before it.
+      if (fence !== -1 && (newline === -1 || fence < newline)) {
+        this.commit(text.slice(this.at, fence));
+        this.inFence = true;
+        this.anyFence = true;
+        this.at = fence + FENCE.length;
+      } else if (newline !== -1) {
+        this.commit(text.slice(this.at, newline));
+        this.at = newline + 1;
+      } else {
+        break;
+      }
+    }
+    const found = [...this.steps];
+    // The unfinished last line counts as it stands now.
+    if (!this.inFence && found.length < MAX_STEPS) {
+      const last = readLine(text.slice(this.at), this.inPlan).step;
+      if (last) found.push(last);
+    }
+    if (found.length === 0) return [];
+    const last = found.length - 1;
+    const current = this.anyFence ? Math.min(last, this.completeBlocks) : last;
+    return found.map((step, position) => {
+      const status: PlanStepStatus =
+        step.check === "checked" || position < current
+          ? "done"
+          : position === current
+            ? "in_progress"
+            : "pending";
+      return {
+        id: `${this.idPrefix}-${position}`,
+        title: step.title,
+        done: status === "done",
+        status,
+      };
+    });
+  }
+
+  private commit(line: string): void {
+    if (this.steps.length >= MAX_STEPS) return;
+    const read = readLine(line, this.inPlan);
+    this.inPlan = read.inPlan;
+    if (read.step) this.steps.push(read.step);
+  }
+
+  private restart(): void {
+    this.at = 0;
+    this.inFence = false;
+    this.anyFence = false;
+    this.completeBlocks = 0;
+    this.inPlan = false;
+    this.steps.length = 0;
+  }
 }
