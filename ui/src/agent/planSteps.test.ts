@@ -229,7 +229,7 @@ describe("StreamingPlanSteps", () => {
     };
   }
 
-  it("gives what a whole reading gives after every fragment, for random replies", () => {
+  it("gives what a whole reading gives after every fragment, for random replies cut anywhere", () => {
     for (let seed = 1; seed <= 300; seed += 1) {
       const next = random(seed);
       let text = "";
@@ -238,20 +238,14 @@ describe("StreamingPlanSteps", () => {
       const steps = new StreamingPlanSteps("r");
       let at = 0;
       while (at < text.length) {
-        at = Math.min(text.length, at + 1 + next(12));
-        const prefix = text.slice(0, at);
-        expect(steps.read(prefix), `seed ${seed} at ${at}: ${JSON.stringify(prefix)}`).toEqual(
-          extractPlanSteps(prefix, true, "r"),
-        );
+        const end = Math.min(text.length, at + 1 + next(12));
+        const prefix = text.slice(0, end);
+        expect(
+          steps.append(text.slice(at, end)),
+          `seed ${seed} at ${end}: ${JSON.stringify(prefix)}`,
+        ).toEqual(extractPlanSteps(prefix, true, "r"));
+        at = end;
       }
     }
-  });
-
-  it("reads a text that does not continue the previous one from its start", () => {
-    const steps = new StreamingPlanSteps("r");
-    expect(steps.read("## План\n- один пункт\n```\n")).toHaveLength(1);
-    expect(steps.read("- один пункт\n2. второй шаг")).toEqual(
-      extractPlanSteps("- один пункт\n2. второй шаг", true, "r"),
-    );
   });
 });

@@ -167,16 +167,17 @@ function lengthWithin(text: string, min: number, max: number): boolean {
 }
 
 /**
- * The plan steps of a reply while it streams, read incrementally: each call
- * gives what `extractPlanSteps(text, true, idPrefix)` gives, but reads only
- * the text added since the previous call (and the unfinished last line), so
- * that a long reply's fragments cost their own length, not the reply's. A
- * text that does not continue the previous one is read from its start.
+ * The plan steps of a reply while it streams, read fragment by fragment: after
+ * each fragment it gives what `extractPlanSteps(text, true, idPrefix)` gives
+ * for the text so far, but reads only the fragment (and the unfinished line
+ * or code block it continues). The whole text is never touched: in the
+ * engine, even a short look at a long text built of fragments copies it whole.
  */
 export class StreamingPlanSteps {
-  private text = "";
-  /** Where the text is read up to: a line's start in prose, or inside a code block. */
-  private at = 0;
+  /** The text not read yet: from a line's start in prose, or from inside a code block. */
+  private rest = "";
+  /** Inside a code block: how far `rest` has been searched for the block's end. */
+  private searched = 0;
   private inFence = false;
   private anyFence = false;
   private completeBlocks = 0;
@@ -185,29 +186,33 @@ export class StreamingPlanSteps {
 
   constructor(private readonly idPrefix: string) {}
 
-  read(text: string): PlanStep[] {
-    if (!text.startsWith(this.text)) this.restart();
-    this.text = text;
+  /** Takes the next fragment of the reply; answers the steps of the text so far. */
+  append(fragment: string): PlanStep[] {
+    this.rest += fragment;
     for (;;) {
       if (this.inFence) {
-        const close = text.indexOf(FENCE, this.at);
-        if (close === -1) break;
+        // A fence cut by the previous fragment's end starts up to two characters back.
+        const close = this.rest.indexOf(FENCE, Math.max(0, this.searched - (FENCE.length - 1)));
+        if (close === -1) {
+          this.searched = this.rest.length;
+          break;
+        }
         this.completeBlocks += 1;
         this.inFence = false;
-        this.at = close + FENCE.length;
+        this.take(close + FENCE.length);
         continue;
       }
-      const newline = text.indexOf("\n", this.at);
-      const fence = text.indexOf(FENCE, this.at);
+      const newline = this.rest.indexOf("\n");
+      const fence = this.rest.indexOf(FENCE);
       // A code block, open or complete, ends the line before it.
       if (fence !== -1 && (newline === -1 || fence < newline)) {
-        this.commit(text.slice(this.at, fence));
+        this.commit(this.rest.slice(0, fence));
         this.inFence = true;
         this.anyFence = true;
-        this.at = fence + FENCE.length;
+        this.take(fence + FENCE.length);
       } else if (newline !== -1) {
-        this.commit(text.slice(this.at, newline));
-        this.at = newline + 1;
+        this.commit(this.rest.slice(0, newline));
+        this.take(newline + 1);
       } else {
         break;
       }
@@ -215,7 +220,7 @@ export class StreamingPlanSteps {
     const found = [...this.steps];
     // The unfinished last line counts as it stands now.
     if (!this.inFence && found.length < MAX_STEPS) {
-      const last = readLine(text.slice(this.at), this.inPlan).step;
+      const last = readLine(this.rest, this.inPlan).step;
       if (last) found.push(last);
     }
     if (found.length === 0) return [];
@@ -237,19 +242,16 @@ export class StreamingPlanSteps {
     });
   }
 
+  /** Drops the first `length` characters of what is not read yet. */
+  private take(length: number): void {
+    this.rest = this.rest.slice(length);
+    this.searched = 0;
+  }
+
   private commit(line: string): void {
     if (this.steps.length >= MAX_STEPS) return;
     const read = readLine(line, this.inPlan);
     this.inPlan = read.inPlan;
     if (read.step) this.steps.push(read.step);
-  }
-
-  private restart(): void {
-    this.at = 0;
-    this.inFence = false;
-    this.anyFence = false;
-    this.completeBlocks = 0;
-    this.inPlan = false;
-    this.steps.length = 0;
   }
 }

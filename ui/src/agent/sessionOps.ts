@@ -7,7 +7,7 @@ import {
   type ChatMessage,
   type ChatSession,
 } from "../shell/sessions";
-import { extractPlanSteps, StreamingPlanSteps, type PlanStep } from "./planSteps";
+import { extractPlanSteps, type PlanStep } from "./planSteps";
 import { textGroup } from "../i18n";
 
 /** Texts read in the current language. */
@@ -237,17 +237,16 @@ export function withOlderMessages(
 /**
  * A streaming reply with the text received so far; the plan steps follow the
  * text (estimated while it streams) and stay as they were while it shows none.
- * A turn passes its own incremental reading of the steps, so that a fragment
- * does not read the whole reply again.
+ * A turn passes the steps it reads fragment by fragment (StreamingPlanSteps),
+ * so that a fragment does not read the whole reply again.
  *
  * @example streamingReply(reply, "1. Разобрать код").planSteps?.[0]?.status // "in_progress"
  */
 export function streamingReply(
   message: ChatMessage,
   text: string,
-  planSteps: StreamingPlanSteps = new StreamingPlanSteps(message.id),
+  steps: PlanStep[] = extractPlanSteps(text, true, message.id),
 ): ChatMessage {
-  const steps = planSteps.read(text);
   return { ...message, content: text, ...(steps.length > 0 ? { planSteps: steps } : {}) };
 }
 

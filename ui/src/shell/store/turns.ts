@@ -237,7 +237,8 @@ export class TurnEngine {
     const planSteps = new StreamingPlanSteps(replyId);
     const onDelta = (fragment: string) => {
       text += fragment;
-      changeReply((message) => streamingReply(message, text, planSteps));
+      const steps = planSteps.append(fragment);
+      changeReply((message) => streamingReply(message, text, steps));
     };
 
     try {
