@@ -18,6 +18,8 @@ import "./chat.css";
 
 /** Messages drawn when a conversation opens; more are drawn as the user scrolls up. */
 export const MESSAGE_WINDOW = 60;
+/** Frames over which earlier messages drawn above keep the view in place while their sizes settle. */
+const SETTLE_FRAMES = 6;
 /** How near the top (in pixels) the earlier messages start to be drawn. */
 const EARLIER_MARGIN_PX = 800;
 
@@ -46,6 +48,11 @@ export interface MessageViewProps {
   onLoadOlder?: (() => unknown) | undefined;
 }
 
+/** Where an element sits from the top of its scrolling view, in pixels. */
+function placeIn(scroller: HTMLElement, element: Element): number {
+  return element.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+}
+
 /**
  * Where the drawn messages start: a window of the last messages that grows as
  * the user scrolls up, started again for another conversation. The window is
@@ -68,8 +75,8 @@ function useMessageWindow(
   const held = firstId === null ? -1 : messages.findIndex((message) => message.id === firstId);
   const start = held === -1 ? Math.max(0, messages.length - MESSAGE_WINDOW) : held;
   const startId = messages[start]?.id ?? "";
-  // The distance from the view's top to the content's end before earlier messages were drawn.
-  const fromEnd = useRef<number | null>(null);
+  // The first drawn message and its place in the view before earlier messages were drawn above it.
+  const anchor = useRef<{ element: Element; top: number } | null>(null);
   const scroller = content?.closest<HTMLElement>(`[${SCROLL_MARK}]`) ?? null;
   // Read when the user scrolls, so that a streaming reply does not renew the listener.
   const latest = useRef(messages);
@@ -78,7 +85,7 @@ function useMessageWindow(
   useEffect(() => {
     if (!scroller || (start === 0 && !loadOlder)) return;
     const check = (scrolled: boolean) => {
-      if (scroller.scrollTop > EARLIER_MARGIN_PX || fromEnd.current !== null) return;
+      if (scroller.scrollTop > EARLIER_MARGIN_PX || anchor.current !== null) return;
       if (start === 0) {
         // Asked once per approach: only a scroll asks again.
         if (!scrolled) return;
@@ -87,7 +94,8 @@ function useMessageWindow(
         loadOlder?.();
         return;
       }
-      fromEnd.current = scroller.scrollHeight - scroller.scrollTop;
+      const first = content?.firstElementChild;
+      if (first) anchor.current = { element: first, top: placeIn(scroller, first) };
       const earlier = latest.current[Math.max(0, start - MESSAGE_WINDOW)];
       setDrawn({ conversation, firstId: earlier?.id ?? null });
     };
@@ -100,15 +108,35 @@ function useMessageWindow(
     return () => {
       scroller.removeEventListener("scroll", onScroll);
     };
-  }, [scroller, start, firstId, conversation, loadOlder]);
+  }, [scroller, content, start, firstId, conversation, loadOlder]);
 
-  // Earlier messages drawn above keep what the user looks at in place. Held by
-  // the distance to the end, this holds whether or not the browser anchored
-  // the scroll itself.
+  // Earlier messages drawn above keep what the user looks at in place: the
+  // message that was first stays where it was, whatever else moved (the
+  // browser's own anchoring, the "К последнему" button appearing below).
   useLayoutEffect(() => {
-    if (fromEnd.current === null || !scroller) return;
-    scroller.scrollTop = scroller.scrollHeight - fromEnd.current;
-    fromEnd.current = null;
+    const held = anchor.current;
+    if (held === null || !scroller) return;
+    let placed = 0;
+    const hold = () => {
+      scroller.scrollTop += placeIn(scroller, held.element) - held.top;
+      placed = scroller.scrollTop;
+    };
+    hold();
+    anchor.current = null;
+    // Messages drawn above settle their size over the next frames (those off
+    // screen are laid out at an estimate until the engine has seen them): hold
+    // the place for a few frames, unless the user scrolled meanwhile.
+    let frame = 0;
+    let left = SETTLE_FRAMES;
+    const settle = () => {
+      if (scroller.scrollTop !== placed || left-- <= 0) return;
+      hold();
+      frame = requestAnimationFrame(settle);
+    };
+    frame = requestAnimationFrame(settle);
+    return () => {
+      cancelAnimationFrame(frame);
+    };
   }, [startId, scroller]);
 
   return start;

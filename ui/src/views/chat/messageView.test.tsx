@@ -521,12 +521,30 @@ describe("MessageView: scrolling", () => {
   });
 
   it("asks for earlier messages at the top, draws them above and keeps the view in place", () => {
-    // Every drawn message is 100 px high.
+    // Every drawn message is 100 px high, laid out one under the other.
     const scroller = frame({ value: 0 });
+    const drawnItems = () => [...scroller.querySelectorAll(".zv-message-slot, .zv-reply")];
     Object.defineProperty(scroller, "scrollHeight", {
-      get: () => scroller.querySelectorAll(".zv-message-slot, .zv-reply").length * 100,
+      get: () => drawnItems().length * 100,
       configurable: true,
     });
+    const layout = vi
+      .spyOn(Element.prototype, "getBoundingClientRect")
+      .mockImplementation(function (this: Element) {
+        const at = drawnItems().indexOf(this);
+        const top = at === -1 ? 0 : at * 100 - scroller.scrollTop;
+        return {
+          top,
+          y: top,
+          left: 0,
+          x: 0,
+          right: 0,
+          bottom: top + 100,
+          width: 0,
+          height: 100,
+          toJSON: () => ({}),
+        };
+      });
     const conversation = (from: number, to: number) =>
       Array.from({ length: to - from }, (_, i) =>
         (from + i) % 2 === 0
@@ -578,6 +596,7 @@ describe("MessageView: scrolling", () => {
       fireEvent.scroll(scroller);
     });
     expect(onLoadOlder).toHaveBeenCalledTimes(1);
+    layout.mockRestore();
   });
 
   it("draws the latest messages of a long conversation, not all of them", () => {
