@@ -102,7 +102,25 @@ constexpr const char* kTouchSession = "UPDATE local_sessions SET updated_at = ?1
 constexpr const char* kSelectMessages = R"sql(
 SELECT id, session_id, role, content, model_id, reasoning_effort, route_meta_json, error,
        created_at
-FROM local_messages WHERE session_id = ?1 ORDER BY created_at ASC)sql";
+FROM local_messages WHERE session_id = ?1 ORDER BY created_at ASC, rowid ASC)sql";
+
+// A conversation read from its end. Messages are in the order of their time,
+// then of their storing (rowid), the order kSelectMessages reads them in.
+constexpr const char* kSelectNewestMessages = R"sql(
+SELECT id, session_id, role, content, model_id, reasoning_effort, route_meta_json, error,
+       created_at
+FROM local_messages WHERE session_id = ?1
+ORDER BY created_at DESC, rowid DESC LIMIT ?2)sql";
+
+constexpr const char* kSelectMessagesBefore = R"sql(
+SELECT id, session_id, role, content, model_id, reasoning_effort, route_meta_json, error,
+       created_at
+FROM local_messages
+WHERE session_id = ?1 AND created_at <= ?2 AND (created_at < ?2 OR rowid < ?3)
+ORDER BY created_at DESC, rowid DESC LIMIT ?4)sql";
+
+constexpr const char* kSelectMessagePlace =
+    "SELECT created_at, rowid FROM local_messages WHERE id = ?1 AND session_id = ?2";
 
 constexpr const char* kSetKv = R"sql(
 INSERT INTO local_kv (key, value, updated_at) VALUES (?1, ?2, ?3)
@@ -123,6 +141,21 @@ LocalSessionRecord read_session(const sqlite::Statement& row) {
   s.updated_at = row.column_int(10);
   s.message_count = row.column_int(11);
   return s;
+}
+
+// A message row in the column order of kSelectMessages.
+LocalMessageRecord read_message(const sqlite::Statement& row) {
+  LocalMessageRecord m;
+  m.id = row.column_text(0);
+  m.session_id = row.column_text(1);
+  m.role = row.column_text(2);
+  m.content = row.column_text(3);
+  m.model_id = row.column_optional_text(4);
+  m.reasoning_effort = row.column_optional_text(5);
+  m.route_meta_json = row.column_optional_text(6);
+  m.error = row.column_optional_text(7);
+  m.created_at = row.column_int(8);
+  return m;
 }
 
 Error prefixed(const char* prefix, const Error& error) {
@@ -415,19 +448,55 @@ Result<Json> LocalStore::get_messages(const std::string& session_id) {
     for (;;) {
       ZV_TRY(bool has_row, stmt.step());
       if (!has_row) break;
-      LocalMessageRecord m;
-      m.id = stmt.column_text(0);
-      m.session_id = stmt.column_text(1);
-      m.role = stmt.column_text(2);
-      m.content = stmt.column_text(3);
-      m.model_id = stmt.column_optional_text(4);
-      m.reasoning_effort = stmt.column_optional_text(5);
-      m.route_meta_json = stmt.column_optional_text(6);
-      m.error = stmt.column_optional_text(7);
-      m.created_at = stmt.column_int(8);
-      messages.push_back(to_json(m));
+      messages.push_back(to_json(read_message(stmt)));
     }
     return messages;
+  });
+}
+
+Result<Json> LocalStore::get_messages_page(const std::string& session_id,
+                                           const std::optional<std::string>& before,
+                                           std::int64_t limit) {
+  if (limit < 1 || limit > kMaxMessagePage) {
+    return make_error("Недопустимый размер страницы: " + std::to_string(limit));
+  }
+  return locked([&]() -> Result<Json> {
+    std::optional<sqlite::Statement> stmt;
+    if (before) {
+      ZV_TRY(auto place, db_.prepare_cached(kSelectMessagePlace));
+      place.bind(1, *before).bind(2, session_id);
+      ZV_TRY(bool found, place.step());
+      if (!found) return make_error("Сообщение не найдено: " + *before);
+      std::int64_t created_at = place.column_int(0);
+      std::int64_t rowid = place.column_int(1);
+      ZV_TRY(auto older, db_.prepare_cached(kSelectMessagesBefore));
+      // One row more than asked tells whether older messages remain.
+      older.bind(1, session_id).bind(2, created_at).bind(3, rowid).bind(4, limit + 1);
+      stmt.emplace(std::move(older));
+    } else {
+      ZV_TRY(auto newest, db_.prepare_cached(kSelectNewestMessages));
+      newest.bind(1, session_id).bind(2, limit + 1);
+      stmt.emplace(std::move(newest));
+    }
+    std::vector<LocalMessageRecord> newest_first;
+    bool has_older = false;
+    for (;;) {
+      ZV_TRY(bool has_row, stmt->step());
+      if (!has_row) break;
+      if (std::ssize(newest_first) == limit) {
+        has_older = true;
+        break;
+      }
+      newest_first.push_back(read_message(*stmt));
+    }
+    Json messages = Json::array();
+    for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
+      messages.push_back(to_json(*it));
+    }
+    Json page = Json::object();
+    page["messages"] = std::move(messages);
+    page["has_older"] = has_older;
+    return page;
   });
 }
 

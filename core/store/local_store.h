@@ -35,6 +35,8 @@ struct SessionCursor {
 // The bounds of a page of sessions and of a search's answer.
 inline constexpr std::int64_t kMaxSessionPage = 500;
 inline constexpr std::int64_t kMaxSearchResults = 100;
+// The most messages one page of a conversation holds.
+inline constexpr std::int64_t kMaxMessagePage = 1000;
 // The most files one session may have attached.
 inline constexpr std::size_t kMaxSessionAttachments = 100;
 
@@ -68,6 +70,13 @@ class LocalStore {
   Status delete_session(const std::string& id);
   Result<bool> toggle_pin_session(const std::string& id);
   Result<Json> get_messages(const std::string& session_id);
+  // One page of a session's messages read from its end: the `limit` messages
+  // just before the message `before` (the newest ones when none), oldest
+  // first. Answers {messages, has_older}; has_older tells whether messages
+  // come before the page. A `before` that is not a message of the session is
+  // refused rather than read as the end.
+  Result<Json> get_messages_page(const std::string& session_id,
+                                 const std::optional<std::string>& before, std::int64_t limit);
   Status save_message(LocalMessageRecord message);
   Status set_kv(const std::string& key, const std::string& value);
   Result<std::optional<std::string>> get_kv(const std::string& key);

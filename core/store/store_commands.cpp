@@ -71,6 +71,13 @@ void register_store_commands(CommandTable& table, LocalStore& store) {
     ZV_TRY(auto session_id, args.text("sessionId"));
     return Job([s, session_id] { return s->get_messages(session_id); });
   });
+  table.add("local_get_messages_page", on, [s](const Arguments& args) -> Result<Job> {
+    ZV_TRY(auto session_id, args.text("sessionId"));
+    ZV_TRY(auto before, args.optional_text("before"));
+    ZV_TRY(auto limit, args.integer("limit"));
+    return Job(
+        [s, session_id, before, limit] { return s->get_messages_page(session_id, before, limit); });
+  });
   table.add("local_save_message", on, [s](const Arguments& args) -> Result<Job> {
     ZV_TRY(auto message, decode_message(args, "message"));
     return Job([s, message] { return to_null(s->save_message(message)); });

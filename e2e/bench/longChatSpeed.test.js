@@ -1,7 +1,8 @@
-// Figures of long conversations in a real browser against `--serve` and the
-// gateway double (no time limit is asserted here; the figures go to
-// artifacts/long-chat-speed.json and the output, and into bench/README.md by
-// hand):
+// Figures of long conversations (no time limit is asserted here; the figures
+// go to artifacts/long-chat-speed-<engine>.json and the output, and into
+// bench/README.md by hand), in Chromium against `--serve` or in the real
+// studio window (ZV_BENCH_ENGINE=webkitgtk, under xvfb-run), with the gateway
+// double the shell talks to:
 // - a 5000-line reply streamed in 512-character fragments: the gaps between
 //   frames, the long tasks, and the turn's time against the time the same
 //   stream takes to reach a client that does nothing with it;
@@ -14,18 +15,13 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startGatewayDouble } from "../../tools/gateway-double.mjs";
+import { benchEngine, openBenchShell } from "../lib/benchShell.js";
 import { chatSpeedScript, longReply } from "../lib/chatSpeed.js";
 import { percentile } from "../lib/editorSpeed.js";
-import { invoke } from "../lib/shellSetup.js";
-import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
-import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { waitInPage } from "../lib/pageDriver.js";
+import { ACCOUNT } from "../lib/shellSetup.js";
+import { tempFolder } from "../lib/studio.js";
 
-const ACCOUNT = {
-  name: "Анна",
-  email: "anna@example.test",
-  password: "secret-1",
-};
 const FRAGMENT = 512;
 const FRAGMENT_DELAY_MS = 10;
 const SWITCHES = 7;
@@ -64,49 +60,97 @@ function summary(values) {
   };
 }
 
+/** Sets the Deck composer's text the way typing does, so that the interface takes it. */
+function fillDeckComposer(text) {
+  const box = document.querySelector(
+    '[data-testid="deck-view"] [data-testid="composer"] textarea',
+  );
+  const setter = Object.getOwnPropertyDescriptor(
+    HTMLTextAreaElement.prototype,
+    "value",
+  ).set;
+  setter.call(box, text);
+  box.dispatchEvent(new Event("input", { bubbles: true }));
+  return true;
+}
+
+/** Stores a session of `count` messages through the page's own bridge. */
+async function storeLongSession({ count, now }) {
+  const call = (name, args) => window.__ZELVORANT__.invoke(name, args);
+  await call("local_upsert_session", {
+    session: {
+      id: "long-session",
+      title: "Длинная беседа",
+      project_path: null,
+      project_name: null,
+      model_id: "auto",
+      reasoning_effort: "auto",
+      freedom: "ask",
+      pinned: true,
+      plan_json: "[]",
+      created_at: now,
+      updated_at: now,
+      message_count: 0,
+    },
+  });
+  for (let from = 0; from < count; from += 200) {
+    const batch = [];
+    for (let i = from; i < Math.min(count, from + 200); i++) {
+      const user = i % 2 === 0;
+      batch.push(
+        call("local_save_message", {
+          message: {
+            id: `long-${i}`,
+            session_id: "long-session",
+            role: user ? "user" : "assistant",
+            content: user
+              ? `Вопрос ${i}: как устроен модуль ${i % 97}?`
+              : `Ответ ${i}: модуль читает настройки.\n\n\`\`\`ts\nexport const value${i} = ${i};\n\`\`\`\n- пункт один\n- пункт два`,
+            created_at: now + i,
+          },
+        }),
+      );
+    }
+    await Promise.all(batch);
+  }
+  return true;
+}
+
 describe("long conversation speed figures", () => {
-  let gateway;
-  let studio;
-  let browser;
-  let page;
+  const engine = benchEngine();
+  let shell;
+  let driver;
   let project;
-  const figures = {};
+  const figures = { browser: engine };
 
   before(async () => {
     project = tempFolder("zv-e2e-long-chat-speed-");
-    gateway = await startGatewayDouble({ port: 0, sitePort: null });
-    gateway.control({ reset: true, accounts: [ACCOUNT] });
-    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
-    browser = await launchBrowser();
-    page = await browser.context.newPage();
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await page.goto(studio.address);
-    await pointAtGateway(page, gateway.url);
-    await signInByPassword(page, ACCOUNT);
-    await page
-      .getByTestId("start-screen")
-      .getByText("Открыть папку проекта")
-      .click();
-    await page.getByTestId("deck-view").waitFor();
-    await page.evaluate(chatSpeedScript);
+    shell = await openBenchShell(engine, project.path, { ide: false });
+    driver = shell.driver;
+    await waitInPage(
+      driver,
+      () => !!document.querySelector('[data-testid="deck-view"] [data-testid="composer"] textarea'),
+      null,
+      { what: "the Deck's composer" },
+    );
+    await driver.evaluate(chatSpeedScript);
   });
 
   after(async () => {
     const folder = join(import.meta.dirname, "..", "artifacts");
     mkdirSync(folder, { recursive: true });
     writeFileSync(
-      join(folder, "long-chat-speed.json"),
+      join(folder, `long-chat-speed-${engine}.json`),
       JSON.stringify(figures, null, 2),
     );
     console.log("long chat speed figures:", JSON.stringify(figures, null, 2));
-    await browser?.close();
-    await studio?.stop();
-    await gateway?.close();
+    await shell?.close();
     project?.remove();
   });
 
   it("streams a 5000-line reply in 512-character fragments", async () => {
     const reply = longReply(5000);
+    const { gateway } = shell;
     const login = await fetch(`${gateway.url}/v1/auth/login`, {
       method: "POST",
       headers: { "Content-Type": "application/json" },
@@ -124,13 +168,14 @@ describe("long conversation speed figures", () => {
     const transfer = await transferMs(gateway.url, token);
 
     gateway.control({ chatReplies: [reply] });
-    const box = page
-      .getByTestId("deck-view")
-      .getByTestId("composer")
-      .getByRole("textbox");
-    await box.fill("Напиши большой ответ");
-    const turn = await page.evaluate(() => window.__zvChatSpeed.streamTurn());
-    await page.getByTestId("deck-view").getByText("Конец ответа.").waitFor();
+    await driver.evaluate(fillDeckComposer, "Напиши большой ответ");
+    const turn = await driver.evaluate(() => window.__zvChatSpeed.streamTurn());
+    await waitInPage(
+      driver,
+      () => document.querySelector('[data-testid="deck-view"]')?.textContent.includes("Конец ответа."),
+      null,
+      { what: "the reply's end" },
+    );
     figures.stream = {
       replyBytes: Buffer.byteLength(reply),
       fragments: Math.ceil(Array.from(reply).length / FRAGMENT),
@@ -138,6 +183,7 @@ describe("long conversation speed figures", () => {
       turnMs: Math.round(turn.turnMs),
       turnOverTransfer: Math.round((turn.turnMs / transfer) * 100) / 100,
       frameGapMs: summary(turn.gaps),
+      // WebKitGTK reports no long tasks: there the frame gaps tell.
       longTasks: turn.longTasks.length,
       longestTaskMs: Math.round(Math.max(0, ...turn.longTasks)),
       tasksOver100Ms: turn.longTasks.filter((ms) => ms > 100).length,
@@ -150,110 +196,80 @@ describe("long conversation speed figures", () => {
     const toDeck = [];
     for (let run = 0; run < SWITCHES; run++) {
       toIde.push(
-        await page.evaluate(() =>
-          window.__zvChatSpeed.switchView("mode-ide", "ide-view"),
-        ),
+        await driver.evaluate(() => window.__zvChatSpeed.switchView("mode-ide", "ide-view")),
       );
       toDeck.push(
-        await page.evaluate(() =>
-          window.__zvChatSpeed.switchView("mode-deck", "deck-view"),
-        ),
+        await driver.evaluate(() => window.__zvChatSpeed.switchView("mode-deck", "deck-view")),
       );
     }
     figures.viewSwitch = {
       toIdeMs: toIde.map(Math.round),
       toDeckMs: toDeck.map(Math.round),
+      toIdeMedianMs: Math.round(percentile(toIde, 50)),
+      toDeckMedianMs: Math.round(percentile(toDeck, 50)),
     };
   });
 
   it("opens a stored session of 20,000 messages and types in its composer", async () => {
-    const now = Date.now();
-    await page.evaluate(
-      async ({ count, now }) => {
-        const call = (name, args) => window.__ZELVORANT__.invoke(name, args);
-        await call("local_upsert_session", {
-          session: {
-            id: "long-session",
-            title: "Длинная беседа",
-            project_path: null,
-            project_name: null,
-            model_id: "auto",
-            reasoning_effort: "auto",
-            freedom: "ask",
-            pinned: true,
-            plan_json: "[]",
-            created_at: now,
-            updated_at: now,
-            message_count: 0,
-          },
-        });
-        for (let from = 0; from < count; from += 200) {
-          const batch = [];
-          for (let i = from; i < Math.min(count, from + 200); i++) {
-            const user = i % 2 === 0;
-            batch.push(
-              call("local_save_message", {
-                message: {
-                  id: `long-${i}`,
-                  session_id: "long-session",
-                  role: user ? "user" : "assistant",
-                  content: user
-                    ? `Вопрос ${i}: как устроен модуль ${i % 97}?`
-                    : `Ответ ${i}: модуль читает настройки.\n\n\`\`\`ts\nexport const value${i} = ${i};\n\`\`\`\n- пункт один\n- пункт два`,
-                  created_at: now + i,
-                },
-              }),
-            );
-          }
-          await Promise.all(batch);
-        }
-      },
-      { count: STORED_MESSAGES, now },
+    await driver.evaluate(storeLongSession, { count: STORED_MESSAGES, now: Date.now() });
+    await driver.reload();
+    await driver.evaluate(() => {
+      document.querySelector('[data-testid="mode-deck"]').click();
+      return true;
+    });
+    await waitInPage(
+      driver,
+      () => document.querySelector('[data-testid="session-list"]')?.textContent.includes("Длинная беседа"),
+      null,
+      { what: "the long session in the list" },
     );
-    await page.reload();
-    await page.getByTestId("splash").waitFor({ state: "detached" });
-    await page.getByTestId("mode-deck").click();
-    await page
-      .getByTestId("session-list")
-      .getByText("Длинная беседа")
-      .waitFor();
-    await page.evaluate(chatSpeedScript);
-    const openMs = await page.evaluate(() =>
-      window.__zvChatSpeed.openSession("Длинная беседа", `Ответ ${19999}:`),
+    await driver.evaluate(chatSpeedScript);
+    const openMs = await driver.evaluate(
+      (last) => window.__zvChatSpeed.openSession("Длинная беседа", last),
+      `Ответ ${STORED_MESSAGES - 1}:`,
     );
 
-    // The core's part: the same messages asked for again, through the page's bridge.
-    const loadMs = await page.evaluate(async () => {
-      const started = performance.now();
-      await window.__ZELVORANT__.invoke("local_get_messages", {
-        sessionId: "long-session",
-      });
-      return performance.now() - started;
+    // The core's part: the page the view reads, and the whole history for comparison.
+    const calls = await driver.evaluate(async () => {
+      const timed = async (name, args) => {
+        const started = performance.now();
+        await window.__ZELVORANT__.invoke(name, args);
+        return performance.now() - started;
+      };
+      return {
+        page: await timed("local_get_messages_page", {
+          sessionId: "long-session",
+          before: null,
+          limit: 200,
+        }),
+        whole: await timed("local_get_messages", { sessionId: "long-session" }),
+      };
     });
-    await page.evaluate(() => window.__zvChatSpeed.recordKeys());
-    const box = page
-      .getByTestId("deck-view")
-      .getByTestId("composer")
-      .getByRole("textbox");
-    await box.click();
+    await driver.evaluate(() => {
+      window.__zvChatSpeed.recordKeys();
+      document.querySelector('[data-testid="deck-view"] [data-testid="composer"] textarea').focus();
+      return true;
+    });
     // Latin letters: letters outside the US layout are typed as text, without key events.
-    await box.pressSequentially(
-      "typing a long line in the composer of a long conversation "
-        .repeat(2)
-        .slice(0, KEYS),
-      {
-        delay: 40,
-      },
-    );
+    const text = "typing a long line in the composer of a long conversation "
+      .repeat(2)
+      .slice(0, KEYS);
+    for (const key of text) {
+      await driver.press(key);
+      await new Promise((resolve) => setTimeout(resolve, 40));
+    }
     // The last keys' frames come after the typing returns.
-    await page.waitForTimeout(1000);
-    const typed = await box.inputValue();
-    const keys = await page.evaluate(() => window.__zvChatSpeed.keyTimes);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const typed = await driver.evaluate(
+      () => document.querySelector('[data-testid="deck-view"] [data-testid="composer"] textarea').value,
+    );
+    const keys = await driver.evaluate(() => window.__zvChatSpeed.keyTimes);
     figures.storedSession = {
       messages: STORED_MESSAGES,
       typedCharacters: typed.length,
       openMs: Math.round(openMs),
-      messagesCallMs: Math.round(loadMs),
+      pageCallMs: Math.round(calls.page),
+      wholeHistoryCallMs: Math.round(calls.whole),
       keyWorkMs: summary(keys.map((key) => key.work)),
       keyLatencyMs: summary(keys.map((key) => key.latency)),
     };

@@ -56,6 +56,7 @@ async function openWindowShell(projectPath, { ide }) {
   }
   return {
     driver: window.driver,
+    gateway,
     close: async () => {
       await window.stop();
       await gateway.close();
@@ -63,9 +64,18 @@ async function openWindowShell(projectPath, { ide }) {
   };
 }
 
-/** Opens `projectPath` in the signed-in shell of `engine`; answers { driver, close }. */
+/**
+ * Opens `projectPath` in the signed-in shell of `engine`; answers { driver,
+ * gateway, close }, `gateway` being the double the shell talks to (a figure
+ * scripts its replies through `gateway.control`).
+ */
 export async function openBenchShell(engine, projectPath, { ide = true } = {}) {
   if (engine === "webkitgtk") return openWindowShell(projectPath, { ide });
   const shell = await openProjectShell(projectPath, { ide, viewport: BENCH_VIEWPORT });
-  return { driver: chromiumDriver(shell.page), page: shell.page, close: shell.close };
+  return {
+    driver: chromiumDriver(shell.page),
+    page: shell.page,
+    gateway: shell.gateway,
+    close: shell.close,
+  };
 }

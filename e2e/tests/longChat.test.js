@@ -1,8 +1,11 @@
 // Long conversations in a real browser against `zelvorant-studio --serve` and
 // the gateway double: a 5000-line reply streamed in 512-character fragments is
 // shown whole with the view at its end; the user can scroll away from it while
-// it streams and come back; a reply cut off mid-stream keeps its text and is
-// sent again by "Повторить"; a stream that goes silent fails with a clear text.
+// it streams and come back, in a fresh conversation and in the one that already
+// holds the long reply; a reply cut off mid-stream keeps its text and is
+// sent again by "Повторить"; a stream that goes silent fails with a clear text;
+// a stored conversation opens at its end and reads earlier pages as the user
+// scrolls up, keeping what is in view in place.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 
@@ -129,6 +132,44 @@ describe("long conversations", () => {
     assert.equal(await lastReply().getByTestId("streaming-caret").count(), 0);
   });
 
+  it("after the long reply, in the same conversation, scrolling up offers «К последнему» and it returns to the end", async () => {
+    const scroller = page.locator("[data-message-scroll]").first();
+    // The view at the end of the finished 5000-line reply, as the last step left it.
+    await page.waitForFunction(() => {
+      const element = document.querySelector("[data-message-scroll]");
+      return element.scrollHeight - element.scrollTop - element.clientHeight <= 48;
+    });
+    await scroller.hover();
+    await page.mouse.wheel(0, -3000);
+    await deck().getByTestId("to-latest").waitFor({ timeout: 5000 });
+    assert.ok((await distanceToEnd()) > 1000, "the view went up");
+    await deck().getByTestId("to-latest").click();
+    await page.waitForFunction(() => {
+      const element = document.querySelector("[data-message-scroll]");
+      return element.scrollHeight - element.scrollTop - element.clientHeight <= 48;
+    });
+    await deck().getByTestId("to-latest").waitFor({ state: "detached" });
+
+    // And while a second long reply streams into the same conversation.
+    shell.gateway.control({
+      chatReplies: [longReply(3000)],
+      chatChunkSize: 512,
+      chatDelayMs: 20,
+    });
+    await send("Продолжи");
+    await lastReply().locator(".zv-code__row").nth(400).waitFor();
+    await scroller.hover();
+    await page.mouse.wheel(0, -3000);
+    await deck().getByTestId("to-latest").waitFor({ timeout: 5000 });
+    await lastReply().locator(".zv-code__row").nth(1500).waitFor();
+    assert.ok((await distanceToEnd()) > 1000, "the view stayed up");
+    await deck().getByTestId("to-latest").click();
+    await idle();
+    assert.ok((await distanceToEnd()) <= 48, "back at the end after the finish");
+    await lastReply().getByText("Конец ответа.").waitFor();
+    assert.equal(await deck().getByTestId("to-latest").count(), 0);
+  });
+
   it("stops following when the user scrolls up mid-stream, and «К последнему» brings the end back", async () => {
     // A conversation of its own, so that the reply above is not in the way.
     await page.getByTestId("sidebar-new-task").click();
@@ -242,5 +283,110 @@ describe("long conversations", () => {
     // The turn is over: sending is offered again, and "Повторить" too.
     await idle();
     await failed.getByTestId("reply-retry").waitFor();
+  });
+
+  it("opens a stored conversation at its end and reads the earlier messages as the view nears its top, keeping what is in view in place", async () => {
+    const count = 450;
+    await page.evaluate(async (total) => {
+      const call = (name, args) => window.__ZELVORANT__.invoke(name, args);
+      const now = Date.now();
+      await call("local_upsert_session", {
+        session: {
+          id: "paged-session",
+          title: "Постраничная беседа",
+          project_path: null,
+          project_name: null,
+          model_id: "auto",
+          reasoning_effort: "auto",
+          freedom: "ask",
+          pinned: true,
+          plan_json: "[]",
+          created_at: now,
+          updated_at: now,
+          message_count: 0,
+        },
+      });
+      for (let i = 0; i < total; i++) {
+        await call("local_save_message", {
+          message: {
+            id: `paged-${i}`,
+            session_id: "paged-session",
+            role: i % 2 === 0 ? "user" : "assistant",
+            content: i % 2 === 0 ? `Вопрос ${i}` : `Ответ ${i}`,
+            created_at: now + i,
+          },
+        });
+      }
+    }, count);
+    await page.reload();
+    await page.getByTestId("splash").waitFor({ state: "detached" });
+    await page.getByTestId("mode-deck").click();
+    await page.getByTestId("session-list").getByText("Постраничная беседа").click();
+    await deck().getByText(`Ответ ${count - 1}`, { exact: true }).waitFor();
+    assert.ok((await distanceToEnd()) <= 48, "opened at its end");
+
+    /** The drawn messages' texts, and where the first one sits in the view. */
+    const drawn = () =>
+      page.evaluate(() => {
+        const scroller = document.querySelector("[data-message-scroll]");
+        const items = [
+          ...scroller.querySelectorAll(
+            '[data-testid="user-message"], [data-testid="assistant-message"]',
+          ),
+        ];
+        return {
+          texts: items.map((item) => item.textContent.match(/(Вопрос|Ответ) \d+/)?.[0]),
+          tops: Object.fromEntries(
+            items.map((item) => [
+              item.textContent.match(/(Вопрос|Ответ) \d+/)?.[0],
+              item.getBoundingClientRect().top - scroller.getBoundingClientRect().top,
+            ]),
+          ),
+        };
+      });
+    assert.ok((await drawn()).texts.length <= 60, "only the last messages are drawn");
+
+    for (let step = 0; step < 20; step++) {
+      const before = await drawn();
+      if (before.texts[0] === "Вопрос 0") break;
+      // The user goes to the top of what is drawn: where the first message
+      // then sits is where it must stay once earlier ones are drawn above it.
+      const atTop = await page.evaluate(() => {
+        const scroller = document.querySelector("[data-message-scroll]");
+        const items = scroller.querySelectorAll(
+          '[data-testid="user-message"], [data-testid="assistant-message"]',
+        );
+        scroller.scrollTop = 0;
+        return {
+          first: items[0].textContent.match(/(Вопрос|Ответ) \d+/)[0],
+          top: items[0].getBoundingClientRect().top - scroller.getBoundingClientRect().top,
+          count: items.length,
+        };
+      });
+      assert.equal(atTop.first, before.texts[0]);
+      await page.waitForFunction(
+        (was) =>
+          !document
+            .querySelector("[data-message-scroll]")
+            .querySelector('[data-testid="user-message"], [data-testid="assistant-message"]')
+            .textContent.includes(was),
+        atTop.first,
+      );
+      const after = await drawn();
+      assert.ok(after.texts.length > atTop.count, "earlier messages drawn above");
+      assert.ok(
+        // Within a few pixels: the sizes of messages drawn above settle a frame later.
+        Math.abs(after.tops[atTop.first] - atTop.top) <= 4,
+        `${atTop.first} stayed in place (${atTop.top} → ${after.tops[atTop.first]})`,
+      );
+      await deck().getByTestId("to-latest").waitFor();
+    }
+    const all = await drawn();
+    assert.deepEqual(
+      all.texts,
+      Array.from({ length: count }, (_, i) => (i % 2 === 0 ? `Вопрос ${i}` : `Ответ ${i}`)),
+    );
+    await deck().getByTestId("to-latest").click();
+    assert.ok((await distanceToEnd()) <= 48, "back at the end");
   });
 });

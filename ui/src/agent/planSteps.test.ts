@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { extractPlanSteps, type PlanStepStatus } from "./planSteps";
+import { extractPlanSteps, StreamingPlanSteps, type PlanStepStatus } from "./planSteps";
 
 const FENCE = "```";
 const TWO_STEPS = "Сделаю так:\n1. Разобрать структуру\n2. Написать тесты\n";
@@ -195,5 +195,57 @@ describe("extractPlanSteps: states", () => {
     expect(statuses(text, true)).toEqual(["done", "done", "done", "in_progress"]);
     // Finished: only unchecked checkboxes wait; a numbered item is done.
     expect(statuses(text, false)).toEqual(["pending", "done", "pending", "done"]);
+  });
+});
+
+describe("StreamingPlanSteps", () => {
+  // Pieces that make plans, headings, code blocks (split anywhere) and line ends.
+  const PIECES = [
+    "## План\n",
+    "**Steps:**\n",
+    "## Итог\n",
+    "1. Разобрать структуру\n",
+    "2) Написать тесты",
+    "- [x] Готово\n",
+    "- [ ] Ещё нет\n",
+    "- пункт списка\n",
+    "• шаг с точкой\n",
+    "```ts:src/a.ts\nconst a = 1;\n",
+    "```\n",
+    "``",
+    "`",
+    "\r\n",
+    "\n",
+    "текст ",
+    "3. 😀😀😀😀 эмодзи\n",
+  ];
+
+  /** A small deterministic generator, so that a failure repeats. */
+  function random(seed: number) {
+    let state = seed;
+    return (below: number) => {
+      state = (state * 1_103_515_245 + 12_345) % 2_147_483_648;
+      return state % below;
+    };
+  }
+
+  it("gives what a whole reading gives after every fragment, for random replies cut anywhere", () => {
+    for (let seed = 1; seed <= 300; seed += 1) {
+      const next = random(seed);
+      let text = "";
+      const length = 1 + next(30);
+      for (let i = 0; i < length; i += 1) text += PIECES[next(PIECES.length)] ?? "";
+      const steps = new StreamingPlanSteps("r");
+      let at = 0;
+      while (at < text.length) {
+        const end = Math.min(text.length, at + 1 + next(12));
+        const prefix = text.slice(0, end);
+        expect(
+          steps.append(text.slice(at, end)),
+          `seed ${seed} at ${end}: ${JSON.stringify(prefix)}`,
+        ).toEqual(extractPlanSteps(prefix, true, "r"));
+        at = end;
+      }
+    }
   });
 });

@@ -84,20 +84,22 @@ function findSteps(text: string): FoundStep[] {
   let inPlan = false;
   for (const rawLine of prose.split(/\r?\n/)) {
     if (steps.length >= MAX_STEPS) break;
-    const line = rawLine.trim();
-    if (line === "") continue;
-    if (HASH_HEADING.test(line)) {
-      inPlan = PLAN_HEADING.test(line);
-      continue;
-    }
-    if (line.startsWith("**") && PLAN_HEADING.test(line) && codePoints(line) < BOLD_HEADING_MAX) {
-      inPlan = true;
-      continue;
-    }
-    const step = itemStep(line, inPlan);
-    if (step) steps.push(step);
+    const read = readLine(rawLine, inPlan);
+    inPlan = read.inPlan;
+    if (read.step) steps.push(read.step);
   }
   return steps;
+}
+
+/** One line of prose: the step it gives, and whether the lines after it are under a plan heading. */
+function readLine(rawLine: string, inPlan: boolean): { inPlan: boolean; step: FoundStep | null } {
+  const line = rawLine.trim();
+  if (line === "") return { inPlan, step: null };
+  if (HASH_HEADING.test(line)) return { inPlan: PLAN_HEADING.test(line), step: null };
+  if (line.startsWith("**") && PLAN_HEADING.test(line) && codePoints(line) < BOLD_HEADING_MAX) {
+    return { inPlan: true, step: null };
+  }
+  return { inPlan, step: itemStep(line, inPlan) };
 }
 
 function itemStep(line: string, inPlan: boolean): FoundStep | null {
@@ -162,4 +164,94 @@ function lengthWithin(text: string, min: number, max: number): boolean {
   if (text.length < min || text.length > 2 * max) return false;
   const length = codePoints(text);
   return length >= min && length <= max;
+}
+
+/**
+ * The plan steps of a reply while it streams, read fragment by fragment: after
+ * each fragment it gives what `extractPlanSteps(text, true, idPrefix)` gives
+ * for the text so far, but reads only the fragment (and the unfinished line
+ * or code block it continues). The whole text is never touched: in the
+ * engine, even a short look at a long text built of fragments copies it whole.
+ */
+export class StreamingPlanSteps {
+  /** The text not read yet: from a line's start in prose, or from inside a code block. */
+  private rest = "";
+  /** Inside a code block: how far `rest` has been searched for the block's end. */
+  private searched = 0;
+  private inFence = false;
+  private anyFence = false;
+  private completeBlocks = 0;
+  private inPlan = false;
+  private readonly steps: FoundStep[] = [];
+
+  constructor(private readonly idPrefix: string) {}
+
+  /** Takes the next fragment of the reply; answers the steps of the text so far. */
+  append(fragment: string): PlanStep[] {
+    this.rest += fragment;
+    for (;;) {
+      if (this.inFence) {
+        // A fence cut by the previous fragment's end starts up to two characters back.
+        const close = this.rest.indexOf(FENCE, Math.max(0, this.searched - (FENCE.length - 1)));
+        if (close === -1) {
+          this.searched = this.rest.length;
+          break;
+        }
+        this.completeBlocks += 1;
+        this.inFence = false;
+        this.take(close + FENCE.length);
+        continue;
+      }
+      const newline = this.rest.indexOf("\n");
+      const fence = this.rest.indexOf(FENCE);
+      // A code block, open or complete, ends the line before it.
+      if (fence !== -1 && (newline === -1 || fence < newline)) {
+        this.commit(this.rest.slice(0, fence));
+        this.inFence = true;
+        this.anyFence = true;
+        this.take(fence + FENCE.length);
+      } else if (newline !== -1) {
+        this.commit(this.rest.slice(0, newline));
+        this.take(newline + 1);
+      } else {
+        break;
+      }
+    }
+    const found = [...this.steps];
+    // The unfinished last line counts as it stands now.
+    if (!this.inFence && found.length < MAX_STEPS) {
+      const last = readLine(this.rest, this.inPlan).step;
+      if (last) found.push(last);
+    }
+    if (found.length === 0) return [];
+    const last = found.length - 1;
+    const current = this.anyFence ? Math.min(last, this.completeBlocks) : last;
+    return found.map((step, position) => {
+      const status: PlanStepStatus =
+        step.check === "checked" || position < current
+          ? "done"
+          : position === current
+            ? "in_progress"
+            : "pending";
+      return {
+        id: `${this.idPrefix}-${position}`,
+        title: step.title,
+        done: status === "done",
+        status,
+      };
+    });
+  }
+
+  /** Drops the first `length` characters of what is not read yet. */
+  private take(length: number): void {
+    this.rest = this.rest.slice(length);
+    this.searched = 0;
+  }
+
+  private commit(line: string): void {
+    if (this.steps.length >= MAX_STEPS) return;
+    const read = readLine(line, this.inPlan);
+    this.inPlan = read.inPlan;
+    if (read.step) this.steps.push(read.step);
+  }
 }

@@ -221,13 +221,32 @@ export function withLoadedMessages(
 }
 
 /**
+ * The messages of a session with an earlier page of stored ones put before
+ * them; a message already in memory is not taken twice.
+ *
+ * @example withOlderMessages([m1, m2], [m2, m3]) // [m1, m2, m3]
+ */
+export function withOlderMessages(
+  older: readonly ChatMessage[],
+  inMemory: readonly ChatMessage[],
+): ChatMessage[] {
+  const ids = new Set(inMemory.map((message) => message.id));
+  return [...older.filter((message) => !ids.has(message.id)), ...inMemory];
+}
+
+/**
  * A streaming reply with the text received so far; the plan steps follow the
  * text (estimated while it streams) and stay as they were while it shows none.
+ * A turn passes the steps it reads fragment by fragment (StreamingPlanSteps),
+ * so that a fragment does not read the whole reply again.
  *
  * @example streamingReply(reply, "1. Разобрать код").planSteps?.[0]?.status // "in_progress"
  */
-export function streamingReply(message: ChatMessage, text: string): ChatMessage {
-  const steps = extractPlanSteps(text, true, message.id);
+export function streamingReply(
+  message: ChatMessage,
+  text: string,
+  steps: PlanStep[] = extractPlanSteps(text, true, message.id),
+): ChatMessage {
   return { ...message, content: text, ...(steps.length > 0 ? { planSteps: steps } : {}) };
 }
 

@@ -168,6 +168,12 @@ const wrappers: {
     args: {},
     fallback: undefined,
   },
+  {
+    call: () => bridge.localGetMessagesPage("s1", null, 200),
+    name: "local_get_messages_page",
+    args: { sessionId: "s1", before: null, limit: 200 },
+    fallback: { messages: [], has_older: false },
+  },
 ];
 
 afterEach(removeTestBridge);

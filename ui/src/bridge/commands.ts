@@ -23,6 +23,7 @@ import type {
   LocalMessageRecord,
   LocalProjectRecord,
   LocalSessionRecord,
+  MessagePage,
   ProjectFileSearch,
   ProjectFileText,
   ProjectPathList,
@@ -256,5 +257,22 @@ export function listProjectPaths(root: string, limit: number): Promise<ProjectPa
   return call("list_project_paths", { root, limit }, (): ProjectPathList => ({
     paths: [],
     total: 0,
+  }));
+}
+
+// A conversation read page by page from its end.
+
+/**
+ * The `limit` messages of a stored session just before the message `before`
+ * (the newest when null), oldest first, and whether older ones remain.
+ */
+export function localGetMessagesPage(
+  sessionId: string,
+  before: string | null,
+  limit: number,
+): Promise<MessagePage> {
+  return call("local_get_messages_page", { sessionId, before, limit }, (): MessagePage => ({
+    messages: [],
+    has_older: false,
   }));
 }

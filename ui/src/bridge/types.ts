@@ -208,6 +208,13 @@ export interface SessionPage {
   next: SessionCursor | null;
 }
 
+/** One page of a conversation read from its end, oldest first. */
+export interface MessagePage {
+  messages: LocalMessageRecord[];
+  /** Messages come before this page. */
+  has_older: boolean;
+}
+
 /** A session whose messages match a search, with its best message and a snippet around the match. */
 export interface MessageSearchHit {
   session: LocalSessionRecord;
@@ -280,6 +287,11 @@ export interface CommandSignatures {
     result: { id: string };
   };
   cancel_model_server_request: { args: { id: string }; result: boolean };
+  // A conversation read page by page from its end.
+  local_get_messages_page: {
+    args: { sessionId: string; before: string | null; limit: number };
+    result: MessagePage;
+  };
 }
 
 export type CommandName = keyof CommandSignatures;

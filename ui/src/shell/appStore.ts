@@ -374,8 +374,11 @@ export class AppStore {
     this.sessions.togglePrivateChat();
   };
 
-  /** Makes a session active; a stored one gets its messages on first opening. */
+  /** Makes a session active; a stored one gets its newest messages on first opening. */
   selectSession = (id: string): Promise<void> => this.sessions.selectSession(id);
+
+  /** Reads the stored messages before the earliest one in memory, as the user scrolls up. */
+  loadOlderMessages = (id: string): Promise<void> => this.sessions.loadOlderMessages(id);
 
   /** Pins or unpins a stored session; the store's answer is the new state. */
   toggleSessionPin = (id: string): Promise<void> => this.sessions.toggleSessionPin(id);

@@ -40,6 +40,8 @@ export interface ChatSession {
   isPrivate: boolean;
   persisted: boolean;
   messagesLoaded: boolean;
+  /** Stored messages come before those in memory (the conversation is read from its end). */
+  hasOlderMessages?: boolean;
   messages: ChatMessage[];
   plan: PlanStep[];
 }

@@ -21,6 +21,7 @@ import { emptyGitStatus } from "../bridge";
 import { CLOSED_PORT_URL } from "../gateway/testChunks";
 import type { AppState } from "./appState";
 import { answerMessageSearch, answerSessionPage, bootSessions } from "./testStoreSearch";
+import { answerMessagePage } from "./testMessagePages";
 import type { AppStore } from "./appStore";
 import { TestTerminalRuns } from "./testTerminalRuns";
 
@@ -213,6 +214,10 @@ export function installTestCore(options: TestCoreOptions = {}) {
             .filter((message) => message.session_id === sessionId)
             .sort((a, b) => a.created_at - b.created_at),
         );
+      }
+      case "local_get_messages_page": {
+        const { sessionId, before, limit } = call.args as CommandArgs<"local_get_messages_page">;
+        return answerMessagePage(messages, sessionId, before ?? null, limit);
       }
       case "local_delete_session": {
         const id = call.args["id"] as string;

@@ -96,3 +96,24 @@ describe("the test core against the shared table of attachment calls", () => {
     }
   });
 });
+
+describe("the test core against the shared table of message page calls", () => {
+  it("answers every call as the core does", async () => {
+    const pageTable = JSON.parse(
+      readFileSync(resolve(process.cwd(), "../tests/store/shared/message_pages.json"), "utf8"),
+    ) as AttachmentTable;
+    installTestCore({ now: () => pageTable.clock });
+    const invoke = invokeCommand as (
+      name: string,
+      args: Record<string, unknown>,
+    ) => Promise<unknown>;
+    for (const [name, args] of pageTable.setup) await invoke(name, args);
+    for (const entry of pageTable.calls) {
+      const [name, args] = entry.call;
+      const label = JSON.stringify(entry.call);
+      if (entry.error !== undefined)
+        await expect(invoke(name, args), label).rejects.toBe(entry.error);
+      else expect(await invoke(name, args), label).toStrictEqual(entry.answer);
+    }
+  });
+});

@@ -302,7 +302,7 @@ describe("session operations", () => {
       },
     ]);
     await store.selectSession("s1");
-    expect(core.callsOf("local_get_messages")).toHaveLength(1);
+    expect(core.callsOf("local_get_messages_page")).toHaveLength(1);
 
     await store.toggleSessionPin("s1");
     expect(current(store).pinned).toBe(true);
@@ -346,5 +346,112 @@ describe("session operations", () => {
     await settle();
     expect(core.sessions.has(sessionId)).toBe(false);
     expect([...core.messages.values()].filter((m) => m.session_id === sessionId)).toEqual([]);
+  });
+});
+
+describe("a stored conversation read from its end", () => {
+  /** Messages q000…, alternately the user's and the replies, one per millisecond. */
+  function conversation(count: number, sessionId = "long", prefix = "q"): LocalMessageRecord[] {
+    return Array.from({ length: count }, (_, i) => ({
+      id: `${prefix}${String(i).padStart(3, "0")}`,
+      session_id: sessionId,
+      role: i % 2 === 0 ? "user" : "assistant",
+      content: `сообщение ${i}`,
+      model_id: null,
+      reasoning_effort: null,
+      route_meta_json: null,
+      error: null,
+      created_at: i + 1,
+    }));
+  }
+  const ids = (session: ChatSession) => session.messages.map((message) => message.id);
+
+  it("opens with the newest 200 and reads 200 more per step, once at a time, up to the first", async () => {
+    const { core, store } = await booted({
+      sessions: [storedSession("long")],
+      messages: conversation(450),
+    });
+    await store.selectSession("long");
+    expect(ids(current(store))).toEqual(
+      conversation(450)
+        .slice(250)
+        .map((m) => m.id),
+    );
+    expect(current(store).hasOlderMessages).toBe(true);
+    expect(core.callsOf("local_get_messages_page")[0]?.args).toEqual({
+      sessionId: "long",
+      before: null,
+      limit: 200,
+    });
+
+    // Two approaches to the top at once make one read.
+    await Promise.all([store.loadOlderMessages("long"), store.loadOlderMessages("long")]);
+    expect(core.callsOf("local_get_messages_page")).toHaveLength(2);
+    expect(core.callsOf("local_get_messages_page")[1]?.args["before"]).toBe("q250");
+    expect(ids(current(store))).toEqual(
+      conversation(450)
+        .slice(50)
+        .map((m) => m.id),
+    );
+
+    await store.loadOlderMessages("long");
+    expect(ids(current(store))).toEqual(conversation(450).map((m) => m.id));
+    expect(current(store).hasOlderMessages).toBe(false);
+    // Nothing is left to read.
+    await store.loadOlderMessages("long");
+    expect(core.callsOf("local_get_messages_page")).toHaveLength(3);
+  });
+
+  it("a conversation of exactly 200 has nothing older; one of 201 has one more", async () => {
+    const { store } = await booted({
+      sessions: [storedSession("a"), storedSession("b")],
+      messages: [...conversation(200, "a", "a"), ...conversation(201, "b", "b")],
+    });
+    await store.selectSession("a");
+    expect(current(store).messages).toHaveLength(200);
+    expect(current(store).hasOlderMessages).toBe(false);
+    await store.selectSession("b");
+    expect(current(store).messages[0]?.id).toBe("b001");
+    expect(current(store).hasOlderMessages).toBe(true);
+    await store.loadOlderMessages("b");
+    expect(ids(current(store)).slice(0, 2)).toEqual(["b000", "b001"]);
+  });
+
+  it("a failed read of earlier messages keeps what is shown and the next approach reads again", async () => {
+    const failing: string[] = [];
+    const { store } = await booted({
+      sessions: [storedSession("long")],
+      messages: conversation(300),
+      failing,
+    });
+    await store.selectSession("long");
+    failing.push("local_get_messages_page");
+    await store.loadOlderMessages("long");
+    expect(current(store).messages).toHaveLength(200);
+    expect(current(store).hasOlderMessages).toBe(true);
+    failing.splice(0);
+    await store.loadOlderMessages("long");
+    expect(current(store).messages).toHaveLength(300);
+  });
+
+  it("a turn after the newest page sends the last messages; a retry near the top reads the ones before", async () => {
+    const records = conversation(206);
+    // The reply just after the first message read has failed.
+    const failed = records[7] as LocalMessageRecord;
+    failed.error = "Соединение прервано";
+    const { store } = await booted({ sessions: [storedSession("long")], messages: records });
+    await store.selectSession("long");
+    expect(current(store).messages[1]?.id).toBe("q007");
+
+    await send(store, "дальше");
+    const sent = chatBodies(gateway).at(-1)?.messages.slice(1, -1);
+    expect(sent).toEqual(records.slice(-12).map(({ role, content }) => ({ role, content })));
+
+    await store.retryTurn("q007");
+    const retried = chatBodies(gateway).at(-1)?.messages;
+    // The history before the request q006: all six stored messages before it.
+    expect(retried?.slice(1)).toEqual(
+      records.slice(0, 7).map(({ role, content }) => ({ role, content })),
+    );
   });
 });

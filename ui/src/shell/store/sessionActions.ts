@@ -4,11 +4,13 @@ import {
   togglePrivate,
   updateSession,
   withLoadedMessages,
+  withOlderMessages,
   SESSION_NOTICE,
 } from "../../agent/sessionOps";
+import { HISTORY_MESSAGES } from "../../agent/systemPrompt";
 import {
   localDeleteSession,
-  localGetMessages,
+  localGetMessagesPage,
   localSaveMessage,
   localTogglePinSession,
   localUpsertSession,
@@ -33,8 +35,14 @@ export type SessionAccess = StoreAccess & {
   attachments?: Pick<AttachmentActions, "load" | "forget">;
 };
 
+/** Messages read when a stored conversation opens, and on each step further back. */
+export const MESSAGE_PAGE = 200;
+
 /** The chat sessions: choosing, changing and removing them, and keeping the stored ones in step. */
 export class SessionActions {
+  /** The read of earlier messages under way, per session. */
+  private readonly olderLoads = new Map<string, Promise<void>>();
+
   constructor(private readonly access: SessionAccess) {}
 
   sessionById(id: string): ChatSession | undefined {
@@ -110,26 +118,82 @@ export class SessionActions {
     this.access.showNotice(change.entered ? SESSION_NOTICE.privateOn : SESSION_NOTICE.privateOff);
   }
 
-  /** Makes a session active; a stored one gets its messages on first opening. */
+  /**
+   * Makes a session active; a stored one gets its newest messages on first
+   * opening, and the earlier ones as the user scrolls towards them.
+   */
   async selectSession(id: string): Promise<void> {
     const session = this.sessionById(id);
     if (!session) return;
     this.access.set({ activeSessionId: id });
     if (!session.persisted || session.isPrivate || session.messagesLoaded) return;
     void this.access.attachments?.load(id);
-    let records: Awaited<ReturnType<typeof localGetMessages>> = [];
+    let page: Awaited<ReturnType<typeof localGetMessagesPage>> = {
+      messages: [],
+      has_older: false,
+    };
     try {
-      records = await this.access.queue.run(() => localGetMessages(id));
+      page = await this.access.queue.run(() => localGetMessagesPage(id, null, MESSAGE_PAGE));
     } catch {
       // An unreadable history counts as none.
     }
-    const stored = records.map(messageFromRecord);
+    const stored = page.messages.map(messageFromRecord);
     // Messages a turn added meanwhile stay after the stored ones.
     this.changeSession(id, (loaded) => ({
       ...loaded,
       messages: withLoadedMessages(stored, loaded.messages),
       messagesLoaded: true,
+      hasOlderMessages: page.has_older,
     }));
+  }
+
+  /**
+   * Reads the page of stored messages before the earliest one in memory. One
+   * read per session at a time: a call while one runs waits for it. A failed
+   * read changes nothing, so that a later scroll tries again.
+   */
+  loadOlderMessages(id: string): Promise<void> {
+    const running = this.olderLoads.get(id);
+    if (running) return running;
+    const earliest = this.sessionById(id);
+    const before = earliest?.messages[0]?.id;
+    if (!earliest?.hasOlderMessages || before === undefined) return Promise.resolve();
+    const load = (async () => {
+      try {
+        const page = await this.access.queue.run(() =>
+          localGetMessagesPage(id, before, MESSAGE_PAGE),
+        );
+        const older = page.messages.map(messageFromRecord);
+        this.changeSession(id, (session) => ({
+          ...session,
+          messages: withOlderMessages(older, session.messages),
+          hasOlderMessages: page.has_older,
+        }));
+      } catch {
+        // Kept as it was; the next approach to the top reads again.
+      } finally {
+        this.olderLoads.delete(id);
+      }
+    })();
+    this.olderLoads.set(id, load);
+    return load;
+  }
+
+  /**
+   * Makes sure the conversation before a message is in memory as far as a
+   * turn's history reaches (a retry of a reply near the top of what was read).
+   */
+  async loadHistoryBefore(sessionId: string, messageId: string): Promise<void> {
+    for (;;) {
+      const session = this.sessionById(sessionId);
+      if (!session?.hasOlderMessages) return;
+      const at = session.messages.findIndex((message) => message.id === messageId);
+      // The request, and the history before it.
+      if (at === -1 || at > HISTORY_MESSAGES + 1) return;
+      const count = session.messages.length;
+      await this.loadOlderMessages(sessionId);
+      if ((this.sessionById(sessionId)?.messages.length ?? count) === count) return;
+    }
   }
 
   /** Pins or unpins a stored session; the store's answer is the new state. */

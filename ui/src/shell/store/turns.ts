@@ -9,6 +9,7 @@ import {
   streamingReply,
   updateMessage,
 } from "../../agent/sessionOps";
+import { StreamingPlanSteps } from "../../agent/planSteps";
 import { buildSystemPrompt, buildTurnMessages, type PromptContext } from "../../agent/systemPrompt";
 import { cloudFailureText, localFailureText } from "../../agent/turnFailure";
 import { chooseTurnRoute, localRouteMeta } from "../../agent/turnRoute";
@@ -49,7 +50,10 @@ import type { StoreQueue } from "./storeQueue";
 
 export type TurnAccess = Pick<StoreAccess, "state" | "set" | "now"> & {
   queue: StoreQueue;
-  sessions: Pick<SessionActions, "sessionById" | "changeSession" | "storeSession" | "storeReply">;
+  sessions: Pick<
+    SessionActions,
+    "sessionById" | "changeSession" | "storeSession" | "storeReply" | "loadHistoryBefore"
+  >;
   /** What follows the writes of a reply's changes: tabs, tree and notice. */
   afterWrites: (written: readonly WrittenFile[], notice: string | null, root?: string) => void;
   refreshGatewayState: () => Promise<void>;
@@ -160,6 +164,12 @@ export class TurnEngine {
    */
   async retry(replyId: string): Promise<void> {
     const { access } = this;
+    if (access.state().turnRunning) return;
+    // A reply near the top of what was read needs the stored messages before it.
+    const owner = access
+      .state()
+      .sessions.find((session) => session.messages.some((message) => message.id === replyId));
+    if (owner) await access.sessions.loadHistoryBefore(owner.id, replyId);
     const state = access.state();
     if (state.turnRunning) return;
     const current = state.sessions.find((session) =>
@@ -223,9 +233,12 @@ export class TurnEngine {
       meta = received;
       changeReply((message) => ({ ...message, routeMeta: received }));
     };
+    // The plan steps are read as the text grows, each fragment once.
+    const planSteps = new StreamingPlanSteps(replyId);
     const onDelta = (fragment: string) => {
       text += fragment;
-      changeReply((message) => streamingReply(message, text));
+      const steps = planSteps.append(fragment);
+      changeReply((message) => streamingReply(message, text, steps));
     };
 
     try {

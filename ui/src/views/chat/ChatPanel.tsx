@@ -15,12 +15,18 @@ export type ChatPanelComposerProps = Omit<
 /** The message view's settings that the panel does not fix itself. */
 export type ChatPanelViewProps = Omit<
   MessageViewProps,
-  "compact" | "messages" | "hasEditorTab" | "running"
+  "compact" | "messages" | "hasEditorTab" | "running" | "conversationId" | "hasOlder"
 >;
 
 export interface ChatPanelProps {
   /** The active session's title and messages; null without a session. */
-  session: { title: string; messages: readonly ChatReply[] } | null;
+  session: {
+    id?: string;
+    title: string;
+    messages: readonly ChatReply[];
+    /** Stored messages come before `messages`. */
+    hasOlderMessages?: boolean | undefined;
+  } | null;
   /** The name of the active editor tab, or null when none is active. */
   activeTabName: string | null;
   composer: ChatPanelComposerProps;
@@ -58,6 +64,8 @@ export function ChatPanel({
           <MessageView
             {...view}
             messages={messages}
+            conversationId={session?.id}
+            hasOlder={session?.hasOlderMessages === true}
             running={composer.running}
             compact
             hasEditorTab={activeTabName !== null}

@@ -18,6 +18,8 @@ import "./chat.css";
 
 /** Messages drawn when a conversation opens; more are drawn as the user scrolls up. */
 export const MESSAGE_WINDOW = 60;
+/** Frames over which earlier messages drawn above keep the view in place while their sizes settle. */
+const SETTLE_FRAMES = 6;
 /** How near the top (in pixels) the earlier messages start to be drawn. */
 const EARLIER_MARGIN_PX = 800;
 
@@ -38,39 +40,106 @@ export interface MessageViewProps {
   onApplyCode: ApplyCodeBlock;
   /** "Повторить" under a failed reply; offered when given and no turn runs. */
   onRetry?: ((replyId: string) => unknown) | undefined;
+  /** The conversation's identity (the session's id); its change starts the view afresh. */
+  conversationId?: string | undefined;
+  /** Stored messages come before `messages`: they are asked for near the top. */
+  hasOlder?: boolean | undefined;
+  /** Asks for the stored messages before `messages`; they arrive as new props. */
+  onLoadOlder?: (() => unknown) | undefined;
+}
+
+/** Where an element sits from the top of its scrolling view, in pixels. */
+function placeIn(scroller: HTMLElement, element: Element): number {
+  return element.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
 }
 
 /**
- * The number of the last messages drawn: a window that starts at the end and
- * grows as the user scrolls up, started again for another conversation.
+ * Where the drawn messages start: a window of the last messages that grows as
+ * the user scrolls up, started again for another conversation. The window is
+ * held by its first message, so that earlier messages read in above it change
+ * nothing drawn. Once every message in memory is drawn, approaching the top
+ * asks for the stored ones before them (`loadOlder`); they join the window by
+ * the same growth.
  */
-function useMessageWindow(conversation: string, total: number, content: HTMLElement | null) {
-  const [drawn, setDrawn] = useState({ conversation, count: MESSAGE_WINDOW });
-  const count = drawn.conversation === conversation ? drawn.count : MESSAGE_WINDOW;
-  const heightBefore = useRef<number | null>(null);
+function useMessageWindow(
+  conversation: string,
+  messages: readonly ChatReply[],
+  content: HTMLElement | null,
+  loadOlder: (() => unknown) | undefined,
+): number {
+  const [drawn, setDrawn] = useState<{ conversation: string; firstId: string | null }>({
+    conversation,
+    firstId: null,
+  });
+  const firstId = drawn.conversation === conversation ? drawn.firstId : null;
+  const held = firstId === null ? -1 : messages.findIndex((message) => message.id === firstId);
+  const start = held === -1 ? Math.max(0, messages.length - MESSAGE_WINDOW) : held;
+  const startId = messages[start]?.id ?? "";
+  // The first drawn message and its place in the view before earlier messages were drawn above it.
+  const anchor = useRef<{ element: Element; top: number } | null>(null);
   const scroller = content?.closest<HTMLElement>(`[${SCROLL_MARK}]`) ?? null;
+  // Read when the user scrolls, so that a streaming reply does not renew the listener.
+  const latest = useRef(messages);
+  latest.current = messages;
 
   useEffect(() => {
-    if (!scroller || count >= total) return;
-    const onScroll = () => {
-      if (scroller.scrollTop > EARLIER_MARGIN_PX || heightBefore.current !== null) return;
-      heightBefore.current = scroller.scrollHeight;
-      setDrawn({ conversation, count: count + MESSAGE_WINDOW });
+    if (!scroller || (start === 0 && !loadOlder)) return;
+    const check = (scrolled: boolean) => {
+      if (scroller.scrollTop > EARLIER_MARGIN_PX || anchor.current !== null) return;
+      if (start === 0) {
+        // Asked once per approach: only a scroll asks again.
+        if (!scrolled) return;
+        // Held by its first message from now on, the window stays put when they arrive.
+        if (firstId === null) setDrawn({ conversation, firstId: latest.current[0]?.id ?? null });
+        loadOlder?.();
+        return;
+      }
+      const first = content?.firstElementChild;
+      if (first) anchor.current = { element: first, top: placeIn(scroller, first) };
+      const earlier = latest.current[Math.max(0, start - MESSAGE_WINDOW)];
+      setDrawn({ conversation, firstId: earlier?.id ?? null });
     };
+    const onScroll = () => {
+      check(true);
+    };
+    // Messages that arrived while the user stays near the top are drawn without another scroll.
+    check(false);
     scroller.addEventListener("scroll", onScroll, { passive: true });
     return () => {
       scroller.removeEventListener("scroll", onScroll);
     };
-  }, [scroller, count, total, conversation]);
+  }, [scroller, content, start, firstId, conversation, loadOlder]);
 
-  // Earlier messages drawn above keep what the user looks at in place.
+  // Earlier messages drawn above keep what the user looks at in place: the
+  // message that was first stays where it was, whatever else moved (the
+  // browser's own anchoring, the "К последнему" button appearing below).
   useLayoutEffect(() => {
-    if (heightBefore.current === null || !scroller) return;
-    scroller.scrollTop += scroller.scrollHeight - heightBefore.current;
-    heightBefore.current = null;
-  }, [count, scroller]);
+    const held = anchor.current;
+    if (held === null || !scroller) return;
+    let placed = 0;
+    const hold = () => {
+      scroller.scrollTop += placeIn(scroller, held.element) - held.top;
+      placed = scroller.scrollTop;
+    };
+    hold();
+    anchor.current = null;
+    // Messages drawn above settle their size over the next frames (those off
+    // screen are laid out at an estimate until the engine has seen them): hold
+    // the place for a few frames, unless the user scrolled meanwhile.
+    let frame = 0;
+    let left = SETTLE_FRAMES;
+    const settle = () => {
+      if (scroller.scrollTop !== placed || left-- <= 0) return;
+      hold();
+      frame = requestAnimationFrame(settle);
+    };
+    frame = requestAnimationFrame(settle);
+    return () => {
+      cancelAnimationFrame(frame);
+    };
+  }, [startId, scroller]);
 
-  return Math.min(count, total);
+  return start;
 }
 
 /**
@@ -88,6 +157,9 @@ export function MessageView({
   fileEditActions,
   onApplyCode,
   onRetry,
+  conversationId,
+  hasOlder = false,
+  onLoadOlder,
 }: MessageViewProps): ReactElement {
   const { t } = useI18n();
   const contentRef = useRef<HTMLDivElement>(null);
@@ -96,14 +168,20 @@ export function MessageView({
     contentRef.current = element;
     setContent(element);
   }, []);
-  const conversation = messages[0]?.id ?? "";
-  const drawn = useMessageWindow(conversation, messages.length, content);
+  const conversation = conversationId ?? messages[0]?.id ?? "";
+  const start = useMessageWindow(
+    conversation,
+    messages,
+    content,
+    hasOlder ? onLoadOlder : undefined,
+  );
+  // A new last message (a send) shows the end; earlier messages read in above do not.
   const { away, jumpToEnd } = useFollowEnd(
     contentRef,
-    `${conversation}|${messages.length}|${running ? "running" : "idle"}`,
+    `${conversation}|${messages.at(-1)?.id ?? ""}|${running ? "running" : "idle"}`,
   );
   const applyOffered = hasProject || (compact && hasEditorTab);
-  const shown = drawn < messages.length ? messages.slice(messages.length - drawn) : messages;
+  const shown = start > 0 ? messages.slice(start) : messages;
 
   return (
     <div

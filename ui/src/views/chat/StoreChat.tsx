@@ -103,6 +103,13 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
     (state) => activeSession(state.sessions, state.activeSessionId)?.messages ?? NO_MESSAGES,
   );
   const running = useAppState((state) => state.turnRunning);
+  const sessionId = useAppState((state) => state.activeSessionId);
+  const hasOlder = useAppState(
+    (state) => activeSession(state.sessions, state.activeSessionId)?.hasOlderMessages === true,
+  );
+  const onLoadOlder = useCallback(() => {
+    if (sessionId !== null) void store.loadOlderMessages(sessionId);
+  }, [store, sessionId]);
   const hasProject = useAppState((state) => Boolean(state.activeProject?.path));
   const projectPath = useAppState((state) => state.activeProject?.path ?? null);
   const hasEditorTab = useAppState((state) => state.activeTabPath !== null);
@@ -124,6 +131,9 @@ export function StoreMessageView({ compact = false }: { compact?: boolean }): Re
         fileEditActions={store}
         onApplyCode={onApplyCode}
         onRetry={store.retryTurn}
+        conversationId={sessionId ?? undefined}
+        hasOlder={hasOlder}
+        onLoadOlder={onLoadOlder}
       />
     </ActiveProjectPathContext.Provider>
   );

@@ -520,6 +520,85 @@ describe("MessageView: scrolling", () => {
     expect(screen.queryByTestId("to-latest")).toBeNull();
   });
 
+  it("asks for earlier messages at the top, draws them above and keeps the view in place", () => {
+    // Every drawn message is 100 px high, laid out one under the other.
+    const scroller = frame({ value: 0 });
+    const drawnItems = () => [...scroller.querySelectorAll(".zv-message-slot, .zv-reply")];
+    Object.defineProperty(scroller, "scrollHeight", {
+      get: () => drawnItems().length * 100,
+      configurable: true,
+    });
+    const layout = vi
+      .spyOn(Element.prototype, "getBoundingClientRect")
+      .mockImplementation(function (this: Element) {
+        const at = drawnItems().indexOf(this);
+        const top = at === -1 ? 0 : at * 100 - scroller.scrollTop;
+        return {
+          top,
+          y: top,
+          left: 0,
+          x: 0,
+          right: 0,
+          bottom: top + 100,
+          width: 0,
+          height: 100,
+          toJSON: () => ({}),
+        };
+      });
+    const conversation = (from: number, to: number) =>
+      Array.from({ length: to - from }, (_, i) =>
+        (from + i) % 2 === 0
+          ? user(`u${from + i}`)
+          : reply({ id: `a${from + i}`, content: `ответ ${from + i}` }),
+      );
+    const onLoadOlder = vi.fn();
+    const props = (messages: ChatReply[], hasOlder: boolean): MessageViewProps => ({
+      messages,
+      running: false,
+      models: BUILTIN_MODELS,
+      hasProject: true,
+      fileEditActions: actions(),
+      onApplyCode: vi.fn(),
+      conversationId: "s1",
+      hasOlder,
+      onLoadOlder,
+    });
+    const view = render(
+      <I18nProvider state={new LocaleState("ru")}>
+        <MessageView {...props(conversation(200, 240), true)} />
+      </I18nProvider>,
+      { container: scroller },
+    );
+    expect(onLoadOlder).not.toHaveBeenCalled();
+    expect(scroller.scrollTop).toBe(4000);
+
+    act(() => {
+      scroller.scrollTop = 100;
+      fireEvent.wheel(scroller, { deltaY: -120 });
+      fireEvent.scroll(scroller);
+    });
+    expect(onLoadOlder).toHaveBeenCalledTimes(1);
+
+    // The page before arrives; the part near the top is drawn at once (60
+    // more messages, 6000 px above) and the same message stays in view.
+    view.rerender(
+      <I18nProvider state={new LocaleState("ru")}>
+        <MessageView {...props(conversation(0, 240), false)} />
+      </I18nProvider>,
+    );
+    expect(scroller.scrollTop).toBe(6100);
+    expect(screen.getByText("ответ 141")).toBeInTheDocument();
+    expect(screen.queryByText("ответ 139")).toBeNull();
+    expect(screen.getByTestId("to-latest")).toBeInTheDocument();
+    // Nothing older remains: no further asking.
+    act(() => {
+      scroller.scrollTop = 0;
+      fireEvent.scroll(scroller);
+    });
+    expect(onLoadOlder).toHaveBeenCalledTimes(1);
+    layout.mockRestore();
+  });
+
   it("draws the latest messages of a long conversation, not all of them", () => {
     const scroller = frame({ value: 100_000 });
     const many = Array.from({ length: 2000 }, (_, at) =>

@@ -54,6 +54,9 @@ export function IdeChatPanel(): ReactElement {
         hasProject,
         fileEditActions: store,
         onApplyCode: (code, language, file) => void store.applyCodeBlock(code, language, file),
+        onLoadOlder: () => {
+          if (session) void store.loadOlderMessages(session.id);
+        },
       }}
     />
   );
