@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { LocalMessageRecord, LocalSessionRecord } from "../bridge";
 import { deltaLine } from "../gateway/testChunks";
 import type { AppStore } from "./appStore";
+import type { ChatSession } from "./sessions";
 import { installTestCore, settle, stateReaches, storedSession } from "./testCore";
 import { chatBodies, currentSession as current, send, turnDoubles } from "./turnTestFixture";
 
@@ -367,7 +368,7 @@ describe("a stored conversation read from its end", () => {
   const ids = (session: ChatSession) => session.messages.map((message) => message.id);
 
   it("opens with the newest 200 and reads 200 more per step, once at a time, up to the first", async () => {
-    const { core, store } = await booted({
+    const { core, store } = await doubles.booted({
       sessions: [storedSession("long")],
       messages: conversation(450),
     });
@@ -403,7 +404,7 @@ describe("a stored conversation read from its end", () => {
   });
 
   it("a conversation of exactly 200 has nothing older; one of 201 has one more", async () => {
-    const { store } = await booted({
+    const { store } = await doubles.booted({
       sessions: [storedSession("a"), storedSession("b")],
       messages: [...conversation(200, "a", "a"), ...conversation(201, "b", "b")],
     });
@@ -419,7 +420,7 @@ describe("a stored conversation read from its end", () => {
 
   it("a failed read of earlier messages keeps what is shown and the next approach reads again", async () => {
     const failing: string[] = [];
-    const { store } = await booted({
+    const { store } = await doubles.booted({
       sessions: [storedSession("long")],
       messages: conversation(300),
       failing,
@@ -439,16 +440,19 @@ describe("a stored conversation read from its end", () => {
     // The reply just after the first message read has failed.
     const failed = records[7] as LocalMessageRecord;
     failed.error = "Соединение прервано";
-    const { store } = await booted({ sessions: [storedSession("long")], messages: records });
+    const { store } = await doubles.booted({
+      sessions: [storedSession("long")],
+      messages: records,
+    });
     await store.selectSession("long");
     expect(current(store).messages[1]?.id).toBe("q007");
 
     await send(store, "дальше");
-    const sent = chatBodies(gateway).at(-1)?.messages.slice(1, -1);
+    const sent = chatBodies(doubles.gateway).at(-1)?.messages.slice(1, -1);
     expect(sent).toEqual(records.slice(-12).map(({ role, content }) => ({ role, content })));
 
     await store.retryTurn("q007");
-    const retried = chatBodies(gateway).at(-1)?.messages;
+    const retried = chatBodies(doubles.gateway).at(-1)?.messages;
     // The history before the request q006: all six stored messages before it.
     expect(retried?.slice(1)).toEqual(
       records.slice(0, 7).map(({ role, content }) => ({ role, content })),
