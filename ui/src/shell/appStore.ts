@@ -437,6 +437,11 @@ export class AppStore {
     this.editor.editActiveTab(text);
   };
 
+  /** The editor hands a tab's text to the store (when it turns dirty or clean, or leaves). */
+  editTab = (path: string, text: string): void => {
+    this.editor.editTab(path, text);
+  };
+
   /**
    * Writes a tab's changed text to its file, asking first when the disk changed
    * since; answers whether the tab is saved. A read-only tab is never written.
