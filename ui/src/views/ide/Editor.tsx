@@ -142,7 +142,7 @@ function CodeEditor({
     source.current = { revision: opened.revision, read: () => readText(view.state) };
     const stopProviding = provideLiveText(path, source.current);
     let live = true;
-    void loadLanguage(name).then((language) => {
+    void loadLanguage(name, state.doc.length).then((language) => {
       if (live && language !== null) view.dispatch({ effects: languageSlot.reconfigure(language) });
     });
     return () => {
@@ -216,7 +216,7 @@ function replaceText(
 ): void {
   if (lineSeparatorOf(text) !== view.state.lineBreak) {
     view.setState(freshState(path, text, readOnly));
-    void loadLanguage(name).then((language) => {
+    void loadLanguage(name, text.length).then((language) => {
       if (language !== null && view.dom.isConnected)
         view.dispatch({ effects: languageSlot.reconfigure(language) });
     });
