@@ -97,7 +97,6 @@ describe("editor on a real project folder", () => {
 
   it(
     "asks before a save overwrites a change made on disk, and writes only when told",
-    { todo: "fails in Chromium: not yet diagnosed" },
     async () => {
       await openFromTree("main.rs");
       await content().getByText("fn main() {").click();
@@ -150,7 +149,6 @@ describe("editor on a real project folder", () => {
 
   it(
     "finds a deep file with Ctrl+P",
-    { todo: "times out in Chromium: not yet diagnosed" },
     async () => {
       await page.keyboard.press("Control+p");
       await page.getByTestId("quick-open-input").fill("hidmod");

@@ -450,6 +450,24 @@ describe("quick open and the tab bar", () => {
     expect(store.getState().activeTabPath).toBe(MAIN);
   });
 
+  it("Enter pressed before the answer to the typed query opens that answer's best match", async () => {
+    const { store } = await openIde();
+    fireEvent.keyDown(window, { key: "p", ctrlKey: true });
+    const input = screen.getByTestId("quick-open-input");
+    await act(() => settle(80));
+    // Every file is listed for the empty query, notes.md among them.
+    expect(screen.getAllByTestId("quick-open-item").length).toBeGreaterThan(1);
+    await act(async () => {
+      fireEvent.change(input, { target: { value: "notes" } });
+      fireEvent.keyDown(input, { key: "Enter" });
+      await settle();
+    });
+    expect(store.getState().activeTabPath).toBe(null);
+    await act(() => settle(80));
+    expect(screen.queryByTestId("quick-open")).toBeNull();
+    expect(store.getState().activeTabPath).toBe(NOTES);
+  });
+
   it("scrolls the active tab into view", async () => {
     const scrolled: string[] = [];
     // The test page has no layout: record which element was asked to show itself.
