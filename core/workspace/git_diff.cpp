@@ -1,5 +1,6 @@
 #include "core/workspace/git_diff.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -69,6 +70,53 @@ Result<Json> git_diff(const std::string& root, const std::optional<std::string>&
   }
   if (is_blank(text)) text = kNoChangesText;
   return Json(std::move(text));
+}
+
+namespace {
+
+// The length of UTF-8 text in UTF-16 units: a four-byte sequence is two units.
+std::size_t utf16_length(std::string_view line) {
+  std::size_t units = 0;
+  for (unsigned char byte : line) {
+    if ((byte & 0xC0U) != 0x80U) units += byte >= 0xF0U ? 2 : 1;
+  }
+  return units;
+}
+
+bool is_binary_line(std::string_view line) {
+  return line.starts_with("Binary files ") && line.ends_with(" differ");
+}
+
+}  // namespace
+
+Json diff_page_of(std::string_view text, std::size_t from_line, std::size_t line_count) {
+  Json lines = Json::array();
+  std::size_t total = 0;
+  std::size_t widest = 0;
+  std::size_t binary_files = 0;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line =
+        text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+    widest = std::max(widest, utf16_length(line));
+    if (line.starts_with('B') && is_binary_line(line)) ++binary_files;
+    if (total >= from_line && total - from_line < line_count) lines.push_back(std::string(line));
+    ++total;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return Json{{"lines", std::move(lines)},
+              {"from_line", from_line},
+              {"total_lines", total},
+              {"widest", widest},
+              {"binary_files", binary_files}};
+}
+
+Result<Json> git_diff_page(const std::string& root, const std::optional<std::string>& file,
+                           std::size_t from_line, std::size_t line_count) {
+  ZV_TRY(Json whole, git_diff(root, file));
+  return diff_page_of(whole.get_ref<const std::string&>(), from_line, line_count);
 }
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,21 @@ std::string new_binary_file_diff(std::string_view file);
 // "no changes" text. Fails only when Git cannot be started ("Ошибка git diff: " and the system's
 // text).
 Result<Json> git_diff(const std::string& root, const std::optional<std::string>& file);
+
+// The most lines one page of a diff carries.
+inline constexpr std::int64_t kDiffPageLinesMax = 20000;
+
+// One page of the text `git_diff` answers, for a view that draws only the rows
+// near its viewport and must not wait for a whole large diff to travel:
+// `lines` from `from_line` on (at most `line_count`), and of the whole text
+// `total_lines`, `widest` (the longest line in UTF-16 units, as the
+// interface measures text) and `binary_files` (Git's lines saying a file is
+// not text). Lines are split at line feeds; a final line feed leaves one
+// empty last line. Fails as `git_diff` does.
+// The page of a diff text `git_diff_page` answers (see there).
+Json diff_page_of(std::string_view text, std::size_t from_line, std::size_t line_count);
+
+Result<Json> git_diff_page(const std::string& root, const std::optional<std::string>& file,
+                           std::size_t from_line, std::size_t line_count);
 
 }  // namespace zv

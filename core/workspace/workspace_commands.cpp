@@ -92,6 +92,21 @@ void register_workspace_commands(CommandTable& table, FolderDialog& dialog, Even
     return Job([root = std::move(root), file = std::move(file)] { return git_diff(root, file); });
   });
 
+  table.add("get_git_diff_page", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
+    ZV_TRY(std::string root, args.text("root"));
+    ZV_TRY(std::optional<std::string> file, args.optional_text("filePath"));
+    ZV_TRY(std::int64_t from_line, args.integer("fromLine"));
+    ZV_TRY(std::int64_t line_count, args.integer("lineCount"));
+    if (from_line < 0) return args.invalid("fromLine", "expected 0 or more");
+    if (line_count < 1 || line_count > kDiffPageLinesMax) {
+      return args.invalid("lineCount", "expected 1 to " + std::to_string(kDiffPageLinesMax));
+    }
+    return Job([root = std::move(root), file = std::move(file), from_line, line_count] {
+      return git_diff_page(root, file, static_cast<std::size_t>(from_line),
+                           static_cast<std::size_t>(line_count));
+    });
+  });
+
   table.add("run_terminal_command", RunsOn::worker, [](const Arguments& args) -> Result<Job> {
     ZV_TRY(std::string root, args.text("root"));
     ZV_TRY(std::string command, args.text("command"));

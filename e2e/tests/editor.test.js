@@ -95,49 +95,42 @@ describe("editor on a real project folder", () => {
     assert.deepEqual(readFileSync(file("logo.png")), BINARY);
   });
 
-  it(
-    "asks before a save overwrites a change made on disk, and writes only when told",
-    { todo: "fails in Chromium: not yet diagnosed" },
-    async () => {
-      await openFromTree("main.rs");
-      await content().getByText("fn main() {").click();
-      await page.keyboard.press("End");
-      await page.keyboard.type(" /* mine */");
-      // Changed from outside while the tab holds unsaved text.
-      writeFileSync(file("src", "main.rs"), "fn main() {}\n");
-      await page
-        .getByTestId("disk-changed")
-        .getByText("Файл изменён на диске")
-        .waitFor();
-      await page.keyboard.press("Control+s");
-      await question().getByText("Файл изменён на диске").waitFor();
-      await question().getByRole("button", { name: "Отмена" }).click();
-      assert.equal(
-        readFileSync(file("src", "main.rs"), "utf8"),
-        "fn main() {}\n",
-      );
+  it("asks before a save overwrites a change made on disk, and writes only when told", async () => {
+    await openFromTree("main.rs");
+    await content().getByText("fn main() {").click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" /* mine */");
+    // Changed from outside while the tab holds unsaved text.
+    writeFileSync(file("src", "main.rs"), "fn main() {}\n");
+    await page
+      .getByTestId("disk-changed")
+      .getByText("Файл изменён на диске")
+      .waitFor();
+    await page.keyboard.press("Control+s");
+    await question().getByText("Файл изменён на диске").waitFor();
+    await question().getByRole("button", { name: "Отмена" }).click();
+    assert.equal(
+      readFileSync(file("src", "main.rs"), "utf8"),
+      "fn main() {}\n",
+    );
 
-      await page
-        .getByTestId("disk-changed")
-        .getByRole("button", { name: "Сравнить" })
-        .click();
-      await page.getByTestId("disk-compare").waitFor();
-      await page
-        .getByTestId("disk-compare")
-        .getByRole("button", { name: "Оставить мои изменения" })
-        .click();
-      await content().getByText("fn main() {").click();
-      await page.keyboard.press("Control+s");
-      await page
-        .getByTestId("notice")
-        .getByText("Сохранено: main.rs")
-        .waitFor();
-      assert.match(
-        readFileSync(file("src", "main.rs"), "utf8"),
-        /^fn main\(\) \{ \/\* mine \*\/\r\n/,
-      );
-    },
-  );
+    await page
+      .getByTestId("disk-changed")
+      .getByRole("button", { name: "Сравнить" })
+      .click();
+    await page.getByTestId("disk-compare").waitFor();
+    await page
+      .getByTestId("disk-compare")
+      .getByRole("button", { name: "Оставить мои изменения" })
+      .click();
+    await content().getByText("fn main() {").click();
+    await page.keyboard.press("Control+s");
+    await page.getByTestId("notice").getByText("Сохранено: main.rs").waitFor();
+    assert.match(
+      readFileSync(file("src", "main.rs"), "utf8"),
+      /^fn main\(\) \{ \/\* mine \*\/\r\n/,
+    );
+  });
 
   it("shows files made outside in the tree and reloads an unchanged tab", async () => {
     writeFileSync(file("made-in-terminal.md"), "# hello\n");
@@ -148,21 +141,17 @@ describe("editor on a real project folder", () => {
     assert.equal(await page.getByTestId("disk-changed").count(), 0);
   });
 
-  it(
-    "finds a deep file with Ctrl+P",
-    { todo: "times out in Chromium: not yet diagnosed" },
-    async () => {
-      await page.keyboard.press("Control+p");
-      await page.getByTestId("quick-open-input").fill("hidmod");
-      await page
-        .locator(
-          '[data-testid="quick-open-item"][data-path="src/deep/er/hidden_module.ts"]',
-        )
-        .waitFor();
-      await page.keyboard.press("Enter");
-      await page
-        .locator('[data-testid="code-editor"][data-path$="/hidden_module.ts"]')
-        .waitFor();
-    },
-  );
+  it("finds a deep file with Ctrl+P", async () => {
+    await page.keyboard.press("Control+p");
+    await page.getByTestId("quick-open-input").fill("hidmod");
+    await page
+      .locator(
+        '[data-testid="quick-open-item"][data-path="src/deep/er/hidden_module.ts"]',
+      )
+      .waitFor();
+    await page.keyboard.press("Enter");
+    await page
+      .locator('[data-testid="code-editor"][data-path$="/hidden_module.ts"]')
+      .waitFor();
+  });
 });

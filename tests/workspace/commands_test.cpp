@@ -16,12 +16,13 @@ using testing::WorkspaceHarness;
 
 TEST(WorkspaceCommands, AllRunOnTheWorkerPool) {
   WorkspaceHarness harness;
-  EXPECT_EQ(harness.table.names(),
-            (std::vector<std::string>{
-                "cancel_terminal_command", "delete_project_file", "get_git_diff", "get_git_status",
-                "get_project_summary", "list_project_files", "list_terminal_commands",
-                "pick_project_folder", "read_project_file", "read_project_text",
-                "run_terminal_command", "start_terminal_command", "write_project_file"}));
+  EXPECT_EQ(
+      harness.table.names(),
+      (std::vector<std::string>{
+          "cancel_terminal_command", "delete_project_file", "get_git_diff", "get_git_diff_page",
+          "get_git_status", "get_project_summary", "list_project_files", "list_terminal_commands",
+          "pick_project_folder", "read_project_file", "read_project_text", "run_terminal_command",
+          "start_terminal_command", "write_project_file"}));
   for (const std::string& name : harness.table.names()) {
     EXPECT_EQ(harness.table.find(name)->runs_on, RunsOn::worker) << name;
   }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/workspace/workspace_fixture.h"
 
@@ -30,6 +35,19 @@ TEST(NewFileDiff, AddsEveryLineUnderAHeaderThatCountsThemAll) {
   std::size_t body_lines = 0;
   for (char c : long_diff) body_lines += c == '\n' ? 1 : 0;
   EXPECT_EQ(body_lines, 3u + 500u);
+}
+
+// The same table runs against the interface's test core.
+TEST(DiffPageOf, AnswersTheSharedTableOfPages) {
+  std::ifstream file(ZV_SHARED_DIFF_PAGES);
+  const Json table = Json::parse(file);
+  for (const Json& call : table.at("calls")) {
+    EXPECT_EQ(
+        diff_page_of(call.at("text").get<std::string>(), call.at("from_line").get<std::size_t>(),
+                     call.at("line_count").get<std::size_t>()),
+        call.at("page"))
+        << call.at("text");
+  }
 }
 
 class GitDiffTest : public ::testing::Test {
@@ -66,6 +84,69 @@ TEST_F(GitDiffTest, ShowsChangesAgainstHeadForTheFolderOrOneFile) {
   std::string one = diff_text(repo, "a.txt");
   EXPECT_NE(one.find("diff --git a/a.txt b/a.txt\n"), std::string::npos);
   EXPECT_EQ(one.find("b.txt\n"), std::string::npos);
+}
+
+TEST_F(GitDiffTest, PagesGiveTheWholeDiffsLinesWithItsTotals) {
+  init_repo(repo);
+  write_file(repo / "a.txt", numbered_lines(30));
+  write_file(repo / "logo.bin", std::string("\x89PNG\0", 5));
+  commit_all(repo);
+  std::string changed = numbered_lines(30);
+  // The longest line, with an emoji.
+  changed.replace(changed.find("line 10\n"), 7, "line ten \xF0\x9F\x98\x80" + std::string(80, 'x'));
+  write_file(repo / "a.txt", changed);
+  write_file(repo / "logo.bin", std::string("\x89PNG\0\1", 6));
+
+  std::string whole = diff_text(repo, nullptr);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    std::size_t end = whole.find('\n', start);
+    lines.push_back(whole.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.back(), "");  // The final line feed leaves an empty last line.
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+
+  auto page = [&](std::int64_t from, std::int64_t count) {
+    auto result = harness.call(
+        "get_git_diff_page",
+        {{"root", repo.native()}, {"filePath", nullptr}, {"fromLine", from}, {"lineCount", count}});
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    return result.ok() ? *result : Json();
+  };
+  const Json first = page(0, 3);
+  EXPECT_EQ(first["lines"], Json(std::vector<std::string>(lines.begin(), lines.begin() + 3)));
+  EXPECT_EQ(first["from_line"], 0);
+  EXPECT_EQ(first["total_lines"], lines.size());
+  EXPECT_EQ(first["binary_files"], 1);
+  // The emoji is two UTF-16 units for its four bytes.
+  EXPECT_EQ(first["widest"], widest - 2);
+
+  // The last page stops at the last line; past it, a page is empty.
+  const std::size_t total = lines.size();
+  EXPECT_EQ(page(static_cast<std::int64_t>(total) - 2, 5)["lines"],
+            Json(std::vector<std::string>(lines.end() - 2, lines.end())));
+  EXPECT_EQ(page(static_cast<std::int64_t>(total), 5)["lines"], Json::array());
+  // A clean tree pages the fixed text.
+  write_file(repo / "a.txt", numbered_lines(30));
+  write_file(repo / "logo.bin", std::string("\x89PNG\0", 5));
+  EXPECT_EQ(page(0, 20000)["lines"], Json(std::vector<std::string>{kNoChanges}));
+
+  for (const auto& [from, count, error] :
+       std::vector<std::tuple<std::int64_t, std::int64_t, std::string>>{
+           {0, 20001,
+            "invalid args `lineCount` for command `get_git_diff_page`: expected 1 to 20000"},
+           {0, 0, "invalid args `lineCount` for command `get_git_diff_page`: expected 1 to 20000"},
+           {-1, 1, "invalid args `fromLine` for command `get_git_diff_page`: expected 0 or more"},
+       }) {
+    auto refused = harness.call(
+        "get_git_diff_page",
+        {{"root", repo.native()}, {"filePath", nullptr}, {"fromLine", from}, {"lineCount", count}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, error);
+  }
 }
 
 TEST_F(GitDiffTest, SynthesisesADiffForAFileGitDoesNotKnow) {

@@ -422,7 +422,7 @@ describe("code block targets and tabs", () => {
   it("a written path's tab shows the new content as saved", () => {
     const other = { ...tab, path: "/p/y.ts", text: "dirty" };
     expect(tabsAfterWrites([tab, other], [{ path: "/p/x.ts", content: "new" }])).toEqual([
-      { ...tab, text: "new", savedText: "new" },
+      { ...tab, text: "new", savedText: "new", revision: 1 },
       other,
     ]);
   });

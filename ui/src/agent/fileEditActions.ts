@@ -1,5 +1,6 @@
 import type { ProjectFileText } from "../bridge/types";
 import type { EditorTab } from "../shell/appState";
+import { withLoadedText } from "../shell/editorTabs";
 import { pluralText, textGroup } from "../i18n";
 import { countFileLines, looksTruncated, shapeForFile } from "./fileEditSafety";
 import {
@@ -404,7 +405,7 @@ export function tabsAfterWrites(
   const byPath = new Map(written.map((file) => [file.path, file.content]));
   return tabs.map((tab) => {
     const content = byPath.get(tab.path);
-    return content === undefined ? tab : { ...tab, text: content, savedText: content };
+    return content === undefined ? tab : withLoadedText(tab, content);
   });
 }
 

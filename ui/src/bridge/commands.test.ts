@@ -134,6 +134,12 @@ const wrappers: {
     fallback: "",
   },
   {
+    call: () => bridge.getGitDiffPage("/p", null, 5, 2000),
+    name: "get_git_diff_page",
+    args: { root: "/p", filePath: null, fromLine: 5, lineCount: 2000 },
+    fallback: { lines: [""], from_line: 5, total_lines: 1, widest: 0, binary_files: 0 },
+  },
+  {
     call: () => bridge.runTerminalCommand("/p", "ls"),
     name: "run_terminal_command",
     args: { root: "/p", command: "ls" },

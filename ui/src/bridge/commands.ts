@@ -19,6 +19,7 @@ import type {
   CommandName,
   CommandResult,
   FileNode,
+  GitDiffPage,
   GitStatus,
   LocalMessageRecord,
   LocalProjectRecord,
@@ -159,6 +160,22 @@ export function getGitStatus(root: string): Promise<GitStatus> {
 /** The diff of one file, or of the whole folder when filePath is null. */
 export function getGitDiff(root: string, filePath: string | null): Promise<string> {
   return call("get_git_diff", { root, filePath }, () => "");
+}
+
+/** One page of the diff `getGitDiff` answers, with the whole text's totals. */
+export function getGitDiffPage(
+  root: string,
+  filePath: string | null,
+  fromLine: number,
+  lineCount: number,
+): Promise<GitDiffPage> {
+  return call("get_git_diff_page", { root, filePath, fromLine, lineCount }, () => ({
+    lines: [""],
+    from_line: fromLine,
+    total_lines: 1,
+    widest: 0,
+    binary_files: 0,
+  }));
 }
 
 export function runTerminalCommand(root: string, command: string): Promise<TerminalResult> {

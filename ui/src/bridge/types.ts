@@ -262,6 +262,10 @@ export interface CommandSignatures {
   delete_project_file: { args: { path: string; root: string }; result: null };
   get_git_status: { args: { root: string }; result: GitStatus };
   get_git_diff: { args: { root: string; filePath: string | null }; result: string };
+  get_git_diff_page: {
+    args: { root: string; filePath: string | null; fromLine: number; lineCount: number };
+    result: GitDiffPage;
+  };
   run_terminal_command: { args: { root: string; command: string }; result: TerminalResult };
   get_system_info: { args: NoArguments; result: SystemInfo };
   start_terminal_command: { args: { root: string; command: string }; result: TerminalRunStarted };
@@ -297,3 +301,16 @@ export interface CommandSignatures {
 export type CommandName = keyof CommandSignatures;
 export type CommandArgs<N extends CommandName> = CommandSignatures[N]["args"];
 export type CommandResult<N extends CommandName> = CommandSignatures[N]["result"];
+
+/**
+ * One page of a diff's text (the text `get_git_diff` answers): its lines from
+ * `from_line` on, and of the whole text the line count, the longest line in
+ * UTF-16 units and how many lines say a file is not text.
+ */
+export interface GitDiffPage {
+  lines: string[];
+  from_line: number;
+  total_lines: number;
+  widest: number;
+  binary_files: number;
+}

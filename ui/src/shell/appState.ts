@@ -42,6 +42,12 @@ export interface EditorTab {
   readOnlyReason?: string;
   /** What the disk holds when it changed under unsaved text; absent otherwise. */
   diskText?: string;
+  /**
+   * Counts the times the tab's text was replaced from outside its editor (the
+   * disk, the agent), so that an open editor takes the new text even when it
+   * equals an earlier copy; absent until the first replacement.
+   */
+  revision?: number;
 }
 
 /** What the changes dialog shows: one file, or the whole folder (null). */

@@ -13,7 +13,7 @@ import { writePreference } from "./preferences";
 import type { ProjectEntry } from "./projectEntry";
 import type { SessionChoice } from "./sessions";
 import { boot } from "./store/boot";
-import { closeChanges, loadGitDiff, openChanges } from "./store/changesDialog";
+import { closeChanges, loadGitDiff, loadGitDiffPage, openChanges } from "./store/changesDialog";
 import { applyCodeBlock, type CodeBlockApplied, type ConfirmTarget } from "./store/codeBlock";
 import { EditorActions } from "./store/editor";
 import { FileChangeActions } from "./store/fileChanges";
@@ -328,6 +328,10 @@ export class AppStore {
   /** The diff of one file of the active project, or of the whole folder (null); rejects as the core does. */
   loadGitDiff = (filePath: string | null): Promise<string> => loadGitDiff(this.access, filePath);
 
+  /** One page of the diff `loadGitDiff` answers, with the whole text's totals. */
+  loadGitDiffPage = (filePath: string | null, fromLine: number, lineCount: number) =>
+    loadGitDiffPage(this.access, filePath, fromLine, lineCount);
+
   /** Runs one command line in the active project folder; refused while a command runs. */
   runInTerminal = (command: string): Promise<void> => this.terminal.run(command);
 
@@ -438,6 +442,11 @@ export class AppStore {
   /** Every change in the editor replaces the active tab's text. */
   editActiveTab = (text: string): void => {
     this.editor.editActiveTab(text);
+  };
+
+  /** The editor hands a tab's text to the store (when it turns dirty or clean, or leaves). */
+  editTab = (path: string, text: string): void => {
+    this.editor.editTab(path, text);
   };
 
   /**

@@ -50,3 +50,13 @@ export function withText(tabs: EditorTab[], path: string | null, text: string): 
 export function withSavedText(tabs: EditorTab[], path: string, written: string): EditorTab[] {
   return tabs.map((tab) => (tab.path === path ? { ...tab, savedText: written } : tab));
 }
+
+/**
+ * A tab whose text was replaced from outside its editor: the new text is what
+ * the disk holds, and an open editor shows it.
+ *
+ * @example withLoadedText({ ...tab, revision: 1 }, "x") // { ...tab, text: "x", savedText: "x", revision: 2 }
+ */
+export function withLoadedText<T extends EditorTab>(tab: T, text: string): T {
+  return { ...tab, text, savedText: text, revision: (tab.revision ?? 0) + 1 };
+}

@@ -8,6 +8,7 @@ import type {
   BootstrapSnapshot,
   CommandArgs,
   FileNode,
+  GitDiffPage,
   GitStatus,
   LocalMessageRecord,
   LocalProjectRecord,
@@ -323,6 +324,16 @@ export function installTestCore(options: TestCoreOptions = {}) {
         const { root, filePath } = call.args as { root: string; filePath: string | null };
         return options.diff ? options.diff(root, filePath) : Promise.resolve(CLEAN_DIFF_TEXT);
       }
+      case "get_git_diff_page": {
+        const { root, filePath, fromLine, lineCount } = call.args as {
+          root: string;
+          filePath: string | null;
+          fromLine: number;
+          lineCount: number;
+        };
+        const text = options.diff ? options.diff(root, filePath) : Promise.resolve(CLEAN_DIFF_TEXT);
+        return text.then((whole) => diffPageOf(whole, fromLine, lineCount));
+      }
       case "run_terminal_command": {
         const { root, command } = call.args as { root: string; command: string };
         return (options.terminal ?? runInBash)(root, command);
@@ -470,4 +481,21 @@ export function settle(ms = 20): Promise<void> {
   return new Promise((resolve) => {
     setTimeout(resolve, ms);
   });
+}
+
+/**
+ * A page of a diff's text as the core answers it: lines split at line feeds
+ * (a final one leaves an empty last line), widths in UTF-16 units.
+ */
+export function diffPageOf(text: string, fromLine: number, lineCount: number): GitDiffPage {
+  const lines = text.split("\n");
+  return {
+    lines: lines.slice(fromLine, fromLine + lineCount),
+    from_line: fromLine,
+    total_lines: lines.length,
+    widest: Math.max(...lines.map((line) => line.length)),
+    binary_files: lines.filter(
+      (line) => line.startsWith("Binary files ") && line.endsWith(" differ"),
+    ).length,
+  };
 }

@@ -117,3 +117,27 @@ describe("the test core against the shared table of message page calls", () => {
     }
   });
 });
+
+interface DiffPagesTable {
+  calls: { text: string; from_line: number; line_count: number; page: unknown }[];
+}
+
+describe("the test core against the shared table of diff pages", () => {
+  it("pages every diff text as the core does", async () => {
+    const pages = JSON.parse(
+      readFileSync(resolve(process.cwd(), "../tests/workspace/shared/diff_pages.json"), "utf8"),
+    ) as DiffPagesTable;
+    for (const call of pages.calls) {
+      installTestCore({ diff: () => Promise.resolve(call.text) });
+      const answer = await (
+        invokeCommand as (name: string, args: Record<string, unknown>) => Promise<unknown>
+      )("get_git_diff_page", {
+        root: "/p",
+        filePath: null,
+        fromLine: call.from_line,
+        lineCount: call.line_count,
+      });
+      expect(answer).toEqual(call.page);
+    }
+  });
+});

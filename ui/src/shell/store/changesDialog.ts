@@ -1,4 +1,4 @@
-import { getGitDiff } from "../../bridge";
+import { getGitDiff, getGitDiffPage, type GitDiffPage } from "../../bridge";
 import type { StoreAccess } from "./storeAccess";
 
 type ChangesAccess = Pick<StoreAccess, "state" | "set">;
@@ -16,4 +16,14 @@ export function closeChanges(access: ChangesAccess): void {
 /** The diff of one file of the active project, or of the whole folder (null); rejects as the core does. */
 export function loadGitDiff(access: ChangesAccess, filePath: string | null): Promise<string> {
   return getGitDiff(access.state().activeProject?.path ?? "", filePath);
+}
+
+/** One page of that diff, with the whole text's totals; rejects as the core does. */
+export function loadGitDiffPage(
+  access: ChangesAccess,
+  filePath: string | null,
+  fromLine: number,
+  lineCount: number,
+): Promise<GitDiffPage> {
+  return getGitDiffPage(access.state().activeProject?.path ?? "", filePath, fromLine, lineCount);
 }

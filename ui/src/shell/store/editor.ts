@@ -2,7 +2,8 @@ import { failureMessage } from "../../agent/fileEditActions";
 import { joinProjectPath } from "../../agent/filePaths";
 import { readProjectText, writeProjectFile, type ProjectFileText } from "../../bridge";
 import type { EditorTab } from "../appState";
-import { afterClose, isDirty, withSavedText, withText } from "../editorTabs";
+import { afterClose, isDirty, withLoadedText, withSavedText, withText } from "../editorTabs";
+import { liveTextOf } from "../liveTabText";
 import type { Questions } from "./questions";
 import type { StoreAccess } from "./storeAccess";
 import { fillText, textGroup } from "../../i18n";
@@ -150,12 +151,22 @@ export class EditorActions {
     if (this.tab(path)) this.access.set({ activeTabPath: path });
   }
 
-  /** Every change in the editor replaces the active tab's text; a read-only tab keeps its own. */
+  /** The active tab's text is replaced by the editor's; a read-only tab keeps its own. */
   editActiveTab(text: string): void {
+    const active = this.access.state().activeTabPath;
+    if (active !== null) this.editTab(active, text);
+  }
+
+  /**
+   * The editor's text of a tab becomes the store's copy: the editor hands it
+   * when the tab turns dirty or clean and when it leaves the screen, not on
+   * every key. A read-only tab keeps its own.
+   */
+  editTab(path: string, text: string): void {
     this.access.set((state) => {
-      const active = state.editorTabs.find((tab) => tab.path === state.activeTabPath);
-      if (active?.readOnlyReason !== undefined) return {};
-      return { editorTabs: withText(state.editorTabs, state.activeTabPath, text) };
+      const tab = state.editorTabs.find((open) => open.path === path);
+      if (tab === undefined || tab.readOnlyReason !== undefined) return {};
+      return { editorTabs: withText(state.editorTabs, path, text) };
     });
   }
 
@@ -174,7 +185,7 @@ export class EditorActions {
     }
     if (!isDirty(tab)) return true;
     const root = this.root();
-    const written = tab.text;
+    const written = liveTextOf(tab);
     try {
       const disk = await readProjectText(tab.path, root);
       const current = this.tab(path);
@@ -201,9 +212,10 @@ export class EditorActions {
       this.access.showNotice(failureMessage(error) || EDITOR_TEXT.saveFailed);
       return false;
     }
+    // Typing that went on during the write keeps the tab dirty.
     this.access.set((state) => ({
       editorTabs: withSavedText(state.editorTabs, path, written).map((open) =>
-        open.path === path ? withoutDiskText(open) : open,
+        open.path === path ? { ...withoutDiskText(open), text: liveTextOf(open) } : open,
       ),
     }));
     this.access.showNotice(EDITOR_TEXT.saved + tab.title);
@@ -294,7 +306,10 @@ export class EditorActions {
     if (!disk.exists || this.root() !== root) return;
     this.update(path, (tab) => {
       if (disk.content === tab.savedText && !disk.lossy) return withoutDiskText(tab);
-      if (!isDirty(tab)) return tabOfFile(tab.path, tab.relPath, tab.title, disk);
+      if (!isDirty(tab)) {
+        const reread = tabOfFile(tab.path, tab.relPath, tab.title, disk);
+        return { ...reread, revision: (tab.revision ?? 0) + 1 };
+      }
       return { ...tab, diskText: disk.content };
     });
   }
@@ -302,9 +317,7 @@ export class EditorActions {
   /** "Загрузить с диска": the tab takes what the disk holds; its unsaved text goes. */
   loadDiskText(path: string): void {
     this.update(path, (tab) =>
-      tab.diskText === undefined
-        ? tab
-        : { ...withoutDiskText(tab), text: tab.diskText, savedText: tab.diskText },
+      tab.diskText === undefined ? tab : withLoadedText(withoutDiskText(tab), tab.diskText),
     );
   }
 

@@ -47,6 +47,7 @@ import type { AttachmentActions } from "./attachments";
 import type { SessionActions } from "./sessionActions";
 import type { StoreAccess } from "./storeAccess";
 import type { StoreQueue } from "./storeQueue";
+import { liveTextOf } from "../liveTabText";
 
 export type TurnAccess = Pick<StoreAccess, "state" | "set" | "now"> & {
   queue: StoreQueue;
@@ -78,7 +79,7 @@ export function promptContext(state: AppState, freedom: ChatSession["freedom"]):
       branch: gitStatus.branch,
       changedFiles: gitStatus.files.length,
     },
-    openFile: tab ? { relPath: tab.relPath, text: tab.text } : null,
+    openFile: tab ? { relPath: tab.relPath, text: liveTextOf(tab) } : null,
     freedom,
   };
 }

@@ -2,22 +2,25 @@ import { observeElementRect, useVirtualizer, type Rect } from "@tanstack/react-v
 import { ExternalLink, FileWarning, GitCompare, RefreshCw, X } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type ReactElement } from "react";
 
+import type { GitDiffPage } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { CHANGES_TEXT } from "./changesTexts";
 import {
   cappedListNote,
   changedFilesCount,
   diffFailureText,
-  diffRowAt,
-  indexDiff,
   initialSelection,
   isDeletedStatus,
+  linesOfPage,
+  linesOfText,
 } from "./diffLines";
 import { LineCounts } from "./LineCounts";
 import "./changes.css";
 
 /** Height of one diff row in px; the stylesheet gives the rows the same line height. */
 export const DIFF_ROW_HEIGHT = 19;
+/** The lines of the first page of a diff, asked for before the whole text. */
+const FIRST_PAGE_LINES = 2000;
 /** Rows drawn beyond each edge of the viewport, so that scrolling shows no gap. */
 const OVERSCAN_ROWS = 30;
 /** Inner margin of the rows: 14 px either side, in the width the rows scroll to. */
@@ -40,8 +43,18 @@ const observeAreaRect: typeof observeElementRect = (instance, report) =>
  * diff of any length opens and scrolls at once. The rows keep the width of the
  * longest line so that the area scrolls sideways as one block.
  */
-export function DiffText({ text }: { text: string }): ReactElement {
-  const diff = useMemo(() => indexDiff(text), [text]);
+export function DiffText({
+  text,
+  page = null,
+}: {
+  text: string | null;
+  /** The first page of the diff, drawn until the whole text is there. */
+  page?: GitDiffPage | null;
+}): ReactElement {
+  const diff = useMemo(
+    () => (text === null && page !== null ? linesOfPage(page) : linesOfText(text ?? "")),
+    [text, page],
+  );
   const scroller = useRef<HTMLDivElement>(null);
   const rows = useVirtualizer({
     count: diff.lineCount,
@@ -77,7 +90,7 @@ export function DiffText({ text }: { text: string }): ReactElement {
           }}
         >
           {rows.getVirtualItems().map((item) => {
-            const row = diffRowAt(diff, item.index);
+            const row = diff.rowAt(item.index);
             return (
               <div
                 key={item.index}
@@ -107,23 +120,41 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
   const totalFiles = useAppState((state) => state.gitStatus.total_files);
   const [selected, setSelected] = useState(() => initialSelection(filePath, files));
   const [loads, setLoads] = useState(0);
-  const [diff, setDiff] = useState("");
+  const [diff, setDiff] = useState<string | null>(null);
+  const [page, setPage] = useState<GitDiffPage | null>(null);
   const [loading, setLoading] = useState(true);
 
   useEffect(() => {
     // An answer for a selection that has since changed is dropped.
     let current = true;
-    store.loadGitDiff(selected).then(
-      (text) => {
+    setDiff(null);
+    setPage(null);
+    const loadWhole = () => {
+      if (!current) return;
+      store.loadGitDiff(selected).then(
+        (text) => {
+          if (!current) return;
+          setDiff(text);
+          setLoading(false);
+        },
+        (error: unknown) => {
+          if (!current) return;
+          setDiff(diffFailureText(error));
+          setLoading(false);
+        },
+      );
+    };
+    // The first page comes without the whole text's transfer: a large diff
+    // shows at once, and the rest fills in when the whole text is there
+    // (asked for afterwards, so that the two runs of Git do not share the machine).
+    store.loadGitDiffPage(selected, 0, FIRST_PAGE_LINES).then(
+      (first) => {
         if (!current) return;
-        setDiff(text);
+        setPage(first);
         setLoading(false);
+        loadWhole();
       },
-      (error: unknown) => {
-        if (!current) return;
-        setDiff(diffFailureText(error));
-        setLoading(false);
-      },
+      loadWhole, // The whole text's answer reports the failure.
     );
     return () => {
       current = false;
@@ -260,7 +291,7 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
               <p className="zv-changes-dialog__loading">{CHANGES_TEXT.loading}</p>
             </div>
           ) : (
-            <DiffText text={diff} />
+            <DiffText text={diff} page={page} />
           )}
         </div>
       </div>

@@ -219,7 +219,8 @@ describe("changes dialog", () => {
       fireEvent.click(entries()[0] as HTMLElement);
       await settle();
     });
-    expect(core.callsOf("get_git_diff").map((call) => call.args["filePath"])).toEqual([
+    // The first page is asked for first, for each selection.
+    expect(core.callsOf("get_git_diff_page").map((call) => call.args["filePath"])).toEqual([
       "docs/old.md",
       null,
     ]);
@@ -229,13 +230,21 @@ describe("changes dialog", () => {
       await settle();
     });
     expect(diffText()).toBe("+все ");
+    // Then the whole text, only for the selection still shown.
+    expect(core.callsOf("get_git_diff").map((call) => call.args["filePath"])).toEqual([null]);
+    await act(async () => {
+      answers.get(null)?.resolve("+все\n");
+      await settle();
+    });
+    expect(diffText()).toBe("+все ");
     expect(screen.queryByText("Загрузка изменений…")).toBeNull();
     expect(screen.getByTitle("Обновить diff").querySelector("svg")).not.toHaveClass(
       "zv-changes__spin",
     );
     // Choosing the selected entry again loads nothing.
     fireEvent.click(entries()[0] as HTMLElement);
-    expect(core.callsOf("get_git_diff")).toHaveLength(2);
+    expect(core.callsOf("get_git_diff")).toHaveLength(1);
+    expect(core.callsOf("get_git_diff_page")).toHaveLength(2);
     stop();
   });
 

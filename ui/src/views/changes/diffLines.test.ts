@@ -10,6 +10,8 @@ import {
   indexDiff,
   initialSelection,
   isDeletedStatus,
+  linesOfPage,
+  linesOfText,
 } from "./diffLines";
 
 describe("diff lines", () => {
@@ -135,5 +137,32 @@ describe("diff lines", () => {
     [null, [], null],
   ])("opening on %j with %j selects %j", (given, files, selected) => {
     expect(initialSelection(given, files)).toBe(selected);
+  });
+});
+
+describe("a diff of which one page has arrived", () => {
+  const page = {
+    lines: ["@@ -1 +1 @@", "-old", ""],
+    from_line: 1,
+    total_lines: 6,
+    widest: 40,
+    binary_files: 1,
+  };
+  it.each<[number, string, string]>([
+    [0, " ", "plain"],
+    [1, "@@ -1 +1 @@", "hunk"],
+    [2, "-old", "removed"],
+    [3, " ", "plain"],
+    [4, " ", "plain"],
+    [5, " ", "plain"],
+  ])("row %i is %j (%s); the rest waits blank", (index, text, kind) => {
+    expect(linesOfPage(page).rowAt(index)).toEqual({ text, kind });
+  });
+
+  it("takes the whole diff's height, width and binary count from the page", () => {
+    expect(linesOfPage(page)).toMatchObject({ lineCount: 6, widest: 40, binaryFiles: 1 });
+    const whole = linesOfText("a\n+b\n");
+    expect(whole).toMatchObject({ lineCount: 3, widest: 2, binaryFiles: 0 });
+    expect(whole.rowAt(1)).toEqual({ text: "+b", kind: "added" });
   });
 });

@@ -1,3 +1,4 @@
+import type { GitDiffPage } from "../../bridge";
 import { fillText, formatCount, pluralText } from "../../i18n";
 import { CHANGES_TEXT } from "./changesTexts";
 /** How a line of a unified diff is coloured. */
@@ -87,6 +88,44 @@ export function diffRowAt(diff: DiffIndex, index: number): DiffRow {
   const end = (diff.starts[index + 1] ?? start + 1) - 1;
   const line = diff.text.slice(start, end);
   return { text: line === "" ? " " : line, kind: diffLineKind(line) };
+}
+
+/** What the diff area draws from: the line count, the widths and each row, wherever they come from. */
+export interface DiffLines {
+  readonly lineCount: number;
+  readonly widest: number;
+  readonly binaryFiles: number;
+  rowAt: (index: number) => DiffRow;
+}
+
+/** The rows of a whole diff text. */
+export function linesOfText(text: string): DiffLines {
+  const diff = indexDiff(text);
+  return {
+    lineCount: diff.lineCount,
+    widest: diff.widest,
+    binaryFiles: diff.binaryFiles,
+    rowAt: (index) => diffRowAt(diff, index),
+  };
+}
+
+/**
+ * The rows of a diff of which only one page has arrived: the whole diff's
+ * height and width, the page's rows, and blank rows elsewhere until the
+ * whole text is there.
+ *
+ * @example linesOfPage({ lines: ["+a"], from_line: 0, total_lines: 3, widest: 2, binary_files: 0 }).rowAt(2) // { text: " ", kind: "plain" }
+ */
+export function linesOfPage(page: GitDiffPage): DiffLines {
+  return {
+    lineCount: page.total_lines,
+    widest: page.widest,
+    binaryFiles: page.binary_files,
+    rowAt: (index) => {
+      const line = page.lines[index - page.from_line] ?? "";
+      return { text: line === "" ? " " : line, kind: diffLineKind(line) };
+    },
+  };
 }
 
 /**

@@ -1,8 +1,10 @@
-import { EditorState } from "@codemirror/state";
+import { EditorState, type Text } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { isDirty } from "../../shell/editorTabs";
+import { liveTextOf, provideLiveText, type LiveTextSource } from "../../shell/liveTabText";
 import "../chat/syntax.css";
 import { DiskCompareDialog } from "./DiskCompareDialog";
 import { editorExtensions, languageSlot, loadLanguage, readOnlySlot, textOf } from "./editorSetup";
@@ -13,8 +15,6 @@ import "./editor.css";
 export interface EditorProps {
   /** The file's name, which picks the colouring language. */
   name: string;
-  text: string;
-  onChange: (text: string) => void;
   onSave: () => void;
 }
 
@@ -25,15 +25,21 @@ export interface EditorProps {
  */
 const keptStates = new Map<string, { state: EditorState; text: string }>();
 
-function freshState(text: string, readOnly: boolean, view: ViewHooks): EditorState {
+/**
+ * The hooks of the editor now showing each path: a kept state outlives the
+ * editor it was made in, so its save and change hooks find the current one.
+ */
+const mountedHooks = new Map<string, ViewHooks>();
+
+function freshState(path: string, text: string, readOnly: boolean): EditorState {
   return EditorState.create({
     doc: text,
     extensions: editorExtensions(text, readOnly, {
       onSave: () => {
-        view.save();
+        mountedHooks.get(path)?.save();
       },
       onChange: (state) => {
-        view.change(state);
+        mountedHooks.get(path)?.change(state);
       },
     }),
   });
@@ -44,72 +50,152 @@ interface ViewHooks {
   change: (state: EditorState) => void;
 }
 
+/** A text the editor read out of its document, with the document it came from. */
+interface ReadText {
+  text: string;
+  doc: Text;
+}
+
+/**
+ * What the editor knows of its tab: the saved text as a document (so that
+ * whether the tab is dirty is a cheap comparison of two documents that share
+ * their unchanged parts), and what the store was last told.
+ */
+interface TabSync {
+  revision: number | undefined;
+  savedText: string;
+  savedDoc: Text;
+  dirty: boolean;
+  /** The last texts read out, so that a save's text finds its document again. */
+  reads: ReadText[];
+}
+
 /** The code editor of the active tab, with its language loaded on demand. */
 function CodeEditor({
   path,
   name,
-  text,
   readOnly,
-  onChange,
   onSave,
 }: EditorProps & { path: string; readOnly: boolean }): ReactElement {
+  const store = useAppStore();
+  const tab = useAppState((state) => state.editorTabs.find((open) => open.path === path) ?? null);
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
-  /** The text last handed up: the same string coming back down is no change. */
-  const emitted = useRef(text);
-  const latest = useRef({ onChange, onSave });
-  latest.current = { onChange, onSave };
+  const sync = useRef<TabSync | null>(null);
+  const source = useRef<LiveTextSource>({ revision: undefined, read: () => "" });
+  const latest = useRef({ onSave });
+  latest.current = { onSave };
+  const currentTab = () => store.getState().editorTabs.find((open) => open.path === path);
+
+  /** The document's text, remembered with the document so that it is found again. */
+  const readText = (state: EditorState): string => {
+    const text = textOf(state);
+    const known = sync.current;
+    if (known !== null) known.reads = [{ text, doc: state.doc }, ...known.reads.slice(0, 1)];
+    return text;
+  };
+
+  /** Tells the store when the tab turned dirty or clean; nothing on other keys. */
+  const settleDirty = (state: EditorState, storeDirty: boolean) => {
+    const known = sync.current;
+    if (known === null) return;
+    known.dirty = !state.doc.eq(known.savedDoc);
+    if (known.dirty !== storeDirty)
+      store.editTab(path, known.dirty ? readText(state) : known.savedText);
+  };
+
   const hooks = useRef<ViewHooks>({
     save: () => {
       latest.current.onSave();
     },
     change: (state) => {
-      emitted.current = textOf(state);
-      latest.current.onChange(emitted.current);
+      const known = sync.current;
+      if (known !== null) settleDirty(state, known.dirty);
     },
   });
 
+  /** The saved text as a document: the one it was read from when there is one. */
+  const savedDocOf = (state: EditorState, savedText: string): Text =>
+    sync.current?.reads.find((read) => read.text === savedText)?.doc ??
+    (savedText === textOf(state) ? state.doc : state.toText(savedText));
+
   useLayoutEffect(() => {
     const host = hostRef.current;
-    if (host === null) return;
+    const opened = currentTab();
+    if (host === null || opened === undefined) return;
     const kept = keptStates.get(path);
     const state =
-      kept !== undefined && kept.text === text
+      kept !== undefined && kept.text === opened.text
         ? kept.state
-        : freshState(text, readOnly, hooks.current);
-    emitted.current = text;
+        : freshState(path, opened.text, readOnly);
+    const ownHooks = hooks.current;
+    mountedHooks.set(path, ownHooks);
+    sync.current = {
+      revision: opened.revision,
+      savedText: opened.savedText,
+      savedDoc: opened.text === opened.savedText ? state.doc : state.toText(opened.savedText),
+      dirty: isDirty(opened),
+      reads: [],
+    };
     const view = new EditorView({ state, parent: host });
     viewRef.current = view;
+    source.current = { revision: opened.revision, read: () => readText(view.state) };
+    const stopProviding = provideLiveText(path, source.current);
     let live = true;
-    void loadLanguage(name).then((language) => {
+    void loadLanguage(name, state.doc.length).then((language) => {
       if (live && language !== null) view.dispatch({ effects: languageSlot.reconfigure(language) });
     });
     return () => {
       live = false;
-      keptStates.set(path, { state: view.state, text: emitted.current });
+      stopProviding();
+      if (mountedHooks.get(path) === ownHooks) mountedHooks.delete(path);
+      // The store's copy takes the unsaved text the editor held; the state is
+      // kept with the text it holds, unless the tab closed or was replaced.
+      const leaving = currentTab();
+      if (leaving === undefined || leaving.revision !== sync.current?.revision) {
+        keptStates.delete(path);
+      } else if (isDirty(leaving)) {
+        const text = readText(view.state);
+        store.editTab(path, text);
+        keptStates.set(path, { state: view.state, text });
+      } else {
+        keptStates.set(path, { state: view.state, text: leaving.text });
+      }
       view.destroy();
       viewRef.current = null;
+      sync.current = null;
     };
     // One view per tab: the component is keyed by the tab's path.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  // Text replaced from outside (the disk, the agent): the editor shows it.
+  // Text replaced from outside (the disk, the agent), or a new saved text: the
+  // editor shows the one and measures dirtiness against the other.
+  const revision = tab?.revision;
+  const savedText = tab?.savedText;
   useEffect(() => {
     const view = viewRef.current;
-    if (view === null || text === emitted.current) return;
-    emitted.current = text;
-    const separator = lineSeparatorOf(text);
-    if (separator !== view.state.lineBreak) {
-      view.setState(freshState(text, readOnly, hooks.current));
-      void loadLanguage(name).then((language) => {
-        if (language !== null && viewRef.current === view)
-          view.dispatch({ effects: languageSlot.reconfigure(language) });
-      });
-      return;
+    const known = sync.current;
+    const current = currentTab();
+    if (view === null || known === null || current === undefined) return;
+    if (current.revision !== known.revision) {
+      // No dirtiness is measured against the old saved text meanwhile.
+      sync.current = null;
+      replaceText(view, path, current.text, readOnly, name);
+      sync.current = known;
+      known.revision = current.revision;
+      known.reads = [];
+      known.savedText = current.savedText;
+      known.savedDoc = savedDocOf(view.state, current.savedText);
+      // The live text now follows this revision.
+      source.current.revision = current.revision;
+    } else if (current.savedText !== known.savedText) {
+      known.savedText = current.savedText;
+      known.savedDoc = savedDocOf(view.state, current.savedText);
     }
-    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
-  }, [text, readOnly, name]);
+    settleDirty(view.state, isDirty(current));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [revision, savedText]);
 
   useEffect(() => {
     const view = viewRef.current;
@@ -118,6 +204,25 @@ function CodeEditor({
   }, [readOnly]);
 
   return <div className="zv-code" ref={hostRef} data-testid="code-editor" data-path={path} />;
+}
+
+/** The editor's document replaced by a text from outside, keeping the undo history where it can. */
+function replaceText(
+  view: EditorView,
+  path: string,
+  text: string,
+  readOnly: boolean,
+  name: string,
+): void {
+  if (lineSeparatorOf(text) !== view.state.lineBreak) {
+    view.setState(freshState(path, text, readOnly));
+    void loadLanguage(name, text.length).then((language) => {
+      if (language !== null && view.dom.isConnected)
+        view.dispatch({ effects: languageSlot.reconfigure(language) });
+    });
+    return;
+  }
+  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
 }
 
 /** The bar over a tab whose file changed on disk while it held unsaved text. */
@@ -184,7 +289,7 @@ export function Editor(props: EditorProps): ReactElement {
           path={tab.path}
           name={tab.title}
           diskText={diskText}
-          ownText={tab.text}
+          ownText={liveTextOf(tab)}
           onClose={() => {
             setComparing(false);
           }}

@@ -23,8 +23,6 @@ function EditorArea(): ReactElement {
       // A tab of its own: switching files starts from the top.
       key={tab.path}
       name={tab.title}
-      text={tab.text}
-      onChange={store.editActiveTab}
       onSave={() => void store.saveTab(tab.path)}
     />
   );

@@ -26,8 +26,12 @@ export function showInList(element: Element | null | undefined): void {
 function QuickOpenList({ root, onClose }: { root: string; onClose: () => void }): ReactElement {
   const store = useAppStore();
   const [query, setQuery] = useState("");
-  const { items, truncated, loaded } = useProjectFileSearch(root, query);
+  const found = useProjectFileSearch(root, query);
+  const { items, truncated, loaded } = found;
+  const answered = found.query === query;
   const [selected, setSelected] = useState(0);
+  /** Enter came before the answer to what was typed: the best path of that answer opens. */
+  const [openWhenAnswered, setOpenWhenAnswered] = useState(false);
   const listRef = useRef<HTMLUListElement>(null);
 
   // A new answer starts the choice at its best path.
@@ -46,6 +50,13 @@ function QuickOpenList({ root, onClose }: { root: string; onClose: () => void })
     onClose();
     void store.openProjectFileInIde(item.path);
   };
+
+  useEffect(() => {
+    if (!openWhenAnswered || !answered) return;
+    setOpenWhenAnswered(false);
+    open(items[0]);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [openWhenAnswered, answered, items]);
 
   return (
     <>
@@ -71,7 +82,9 @@ function QuickOpenList({ root, onClose }: { root: string; onClose: () => void })
             setSelected((at) => Math.min(Math.max(at + step, 0), Math.max(items.length - 1, 0)));
           } else if (event.key === "Enter") {
             event.preventDefault();
-            open(items[selected]);
+            // The list may still show an earlier query's paths: never open one of those.
+            if (answered) open(items[selected]);
+            else setOpenWhenAnswered(true);
           }
         }}
       />

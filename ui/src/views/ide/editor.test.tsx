@@ -15,6 +15,10 @@ import {
   settle,
   type TestCoreOptions,
 } from "../../shell/testCore";
+import type { EditorTab } from "../../shell/appState";
+import { isDirty } from "../../shell/editorTabs";
+import { liveTextOf } from "../../shell/liveTabText";
+import { promptContext } from "../../shell/store/turns";
 import { IdeView } from "./IdeView";
 import { QuickOpenHost } from "./QuickOpen";
 
@@ -99,6 +103,14 @@ function view(): EditorView {
   return found;
 }
 
+/** The store's active tab. */
+function activeTab(store: AppStore): EditorTab {
+  const { editorTabs, activeTabPath } = store.getState();
+  const tab = editorTabs.find((open) => open.path === activeTabPath);
+  if (tab === undefined) throw new Error("no active tab");
+  return tab;
+}
+
 /** Types text at a position the way a key press does. */
 function typeAt(from: number, text: string) {
   act(() => {
@@ -163,6 +175,60 @@ describe("saves write exactly what was edited", () => {
     expect(store.getState().editorTabs[0]?.text).toBe("\uFFFDPNG\uFFFD");
     await act(() => store.saveTab(IMAGE));
     expect(store.getState().notice).toBe("Файл открыт только для чтения и не сохраняется");
+    expect(core.callsOf("write_project_file")).toEqual([]);
+  });
+});
+
+describe("the editor holds the tab's text", () => {
+  it("keys after the first change no tab state; saving, leaving and the agent take the whole text", async () => {
+    const { core, store } = await openIde();
+    await open(store, "notes.md");
+    await open(store, "src/main.ts");
+    const changes: unknown[] = [];
+    const stop = store.subscribe(() => changes.push(store.getState().editorTabs));
+    typeAt(0, "a");
+    typeAt(1, "b");
+    typeAt(2, "c");
+    stop();
+    // One store change: the tab turned dirty. The later keys stay in the editor.
+    expect(new Set(changes).size).toBe(1);
+    expect(liveTextOf(activeTab(store))).toBe("abcmain();\n");
+    expect(promptContext(store.getState(), "ask").openFile?.text).toBe("abcmain();\n");
+
+    // Typing back to the saved text turns the tab clean again.
+    act(() => {
+      view().dispatch({ changes: { from: 0, to: 3 } });
+    });
+    expect(isDirty(activeTab(store))).toBe(false);
+    typeAt(0, "x");
+    typeAt(1, "y");
+
+    // Another tab comes to the front: the store keeps the unsaved text,
+    // and a save of the tab out of sight writes all of it.
+    fireEvent.click(screen.getByRole("tab", { name: /notes\.md/ }));
+    expect(store.getState().editorTabs[1]?.text).toBe("xymain();\n");
+    await act(() => store.saveTab(MAIN));
+    expect(core.files.get(MAIN)).toBe("xymain();\n");
+    expect(isDirty(store.getState().editorTabs[1] as EditorTab)).toBe(false);
+  });
+
+  it("a text from outside that equals an earlier copy still replaces the editor's", async () => {
+    const { core, store } = await openIde();
+    await open(store, "src/main.ts");
+    typeAt(0, "x");
+    typeAt(1, "y");
+    // The store's copy is "xmain();\n" (the text when the tab turned dirty);
+    // the disk now holds exactly that, and the user takes the disk's text.
+    core.files.set(MAIN, "xmain();\n");
+    await act(async () => {
+      core.emit("project-files-changed", { root: ROOT, paths: ["src/main.ts"], overflow: false });
+      await settle();
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Загрузить с диска" }));
+    await act(() => settle());
+    expect(textOfView()).toBe("xmain();\n");
+    expect(isDirty(activeTab(store))).toBe(false);
+    await pressSave();
     expect(core.callsOf("write_project_file")).toEqual([]);
   });
 });
@@ -232,6 +298,7 @@ describe("changes on disk", () => {
       title: "main.ts",
       text: "disk();\n",
       savedText: "disk();\n",
+      revision: 1,
     });
     expect(textOfView()).toBe("disk();\n");
   });
@@ -381,6 +448,24 @@ describe("quick open and the tab bar", () => {
     });
     expect(screen.queryByTestId("quick-open")).toBeNull();
     expect(store.getState().activeTabPath).toBe(MAIN);
+  });
+
+  it("Enter pressed before the answer to the typed query opens that answer's best match", async () => {
+    const { store } = await openIde();
+    fireEvent.keyDown(window, { key: "p", ctrlKey: true });
+    const input = screen.getByTestId("quick-open-input");
+    await act(() => settle(80));
+    // Every file is listed for the empty query, notes.md among them.
+    expect(screen.getAllByTestId("quick-open-item").length).toBeGreaterThan(1);
+    await act(async () => {
+      fireEvent.change(input, { target: { value: "notes" } });
+      fireEvent.keyDown(input, { key: "Enter" });
+      await settle();
+    });
+    expect(store.getState().activeTabPath).toBe(null);
+    await act(() => settle(80));
+    expect(screen.queryByTestId("quick-open")).toBeNull();
+    expect(store.getState().activeTabPath).toBe(NOTES);
   });
 
   it("scrolls the active tab into view", async () => {

@@ -39,6 +39,7 @@ import { tags } from "@lezer/highlight";
 
 import { textGroup } from "../../i18n";
 import { lineSeparatorOf } from "./lineSeparator";
+import { WINDOW_HIGHLIGHT_FROM, windowHighlighting } from "./windowHighlight";
 
 /**
  * The editor's text as the file's bytes: lines joined by the file's own
@@ -269,15 +270,22 @@ export function editorExtensions(
   ];
 }
 
-/** The language of a file by its name, loaded on demand; null for plain text. */
-export async function loadLanguage(name: string): Promise<Extension | null> {
+/**
+ * The language of a file by its name, loaded on demand; null for plain text.
+ * A document of `size` characters from the window-colouring bound gets only
+ * the colouring of the lines on screen, so that a key never parses the whole file.
+ */
+export async function loadLanguage(name: string, size = 0): Promise<Extension | null> {
   // Names are matched as written first (Makefile, CMakeLists.txt), then in lower case (App.TSX).
   const description =
     LanguageDescription.matchFilename(languages, name) ??
     LanguageDescription.matchFilename(languages, name.toLowerCase());
   if (description === null) return null;
   try {
-    return await description.load();
+    const support = await description.load();
+    return size >= WINDOW_HIGHLIGHT_FROM
+      ? windowHighlighting(support.language, paletteHighlight)
+      : support;
   } catch {
     return null;
   }

@@ -1,9 +1,12 @@
+import { LanguageSupport } from "@codemirror/language";
 import { EditorSelection, EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 
 import { editorExtensions, insertTwoSpaces, loadLanguage, textOf } from "./editorSetup";
 import { lineSeparatorOf } from "./lineSeparator";
 import { coreQueryOf, markedRuns, rankPaths } from "./quickOpenSearch";
+import { highlightWindow, WINDOW_HIGHLIGHT_FROM } from "./windowHighlight";
 
 const noHooks = { onSave: () => undefined, onChange: () => undefined };
 
@@ -115,5 +118,87 @@ describe("languages", () => {
     ["notes.unknown-kind", false],
   ])("%s has a language: %s", async (name, known) => {
     expect((await loadLanguage(name)) !== null).toBe(known);
+  });
+});
+
+describe("large documents are coloured by the window on screen", () => {
+  const lines = (count: number, separator: string) =>
+    Array.from({ length: count }, (_, i) => `const v${String(i)} = "s"; // ${String(i)}`).join(
+      separator,
+    );
+
+  it.each<[string, number, number, number]>([
+    // viewport from line, viewport to line → parsed from line, to line
+    ["at the top", 1, 40, 1],
+    ["a lead of 200 lines", 500, 540, 300],
+    ["the lead stops at the first line", 150, 190, 1],
+  ])("the window %s", (_case, firstLine, lastLine, fromLine) => {
+    const state = EditorState.create({ doc: lines(1000, "\n") });
+    const viewport = {
+      from: state.doc.line(firstLine).from + 3,
+      to: state.doc.line(lastLine).from + 2,
+    };
+    expect(highlightWindow(state, viewport)).toEqual({
+      from: state.doc.line(fromLine).from,
+      to: state.doc.line(lastLine).to,
+    });
+  });
+
+  it.each<[number, boolean]>([
+    [524_287, false],
+    [524_288, true],
+  ])("a document of %i characters is coloured by the window: %s", async (size, windowed) => {
+    const language = await loadLanguage("big.ts", size);
+    expect(language instanceof LanguageSupport).toBe(!windowed);
+  });
+
+  it.each<[string, string]>([
+    ["LF", "\n"],
+    ["CR LF", "\r\n"],
+  ])("%s lines get the token colours at their own positions", async (_case, separator) => {
+    const text = lines(30_000, separator);
+    expect(text.length).toBeGreaterThan(WINDOW_HIGHLIGHT_FROM);
+    const language = await loadLanguage("big.ts", text.length);
+    const full = await loadLanguage("small.ts", 10);
+    expect(language).not.toBe(null);
+    expect(full).not.toBe(null);
+    const parent = document.createElement("div");
+    document.body.append(parent);
+    const view = new EditorView({
+      parent,
+      state: EditorState.create({
+        doc: text,
+        extensions: [EditorState.lineSeparator.of(separator), language ?? []],
+      }),
+    });
+    // The keyword of the first line and of a line typed at the top are marked.
+    const marked = () =>
+      [...view.contentDOM.querySelectorAll(".cm-line")]
+        .slice(0, 2)
+        .map((line) => line.querySelector("span")?.textContent);
+    expect(marked()).toEqual(["const", "const"]);
+    view.dispatch({ changes: { from: 0, insert: `let typed = 1;${separator}` } });
+    expect(marked()).toEqual(["let", "const"]);
+    expect(view.state.sliceDoc().length).toBe(text.length + 14 + separator.length);
+    // A string opened and closed again inside the window: the reused parse
+    // colours every line as a fresh one does.
+    const at = view.state.doc.line(5).from;
+    view.dispatch({ changes: { from: at, insert: '"' } });
+    view.dispatch({ changes: { from: at, to: at + 1 } });
+    view.dispatch({ changes: { from: view.state.doc.line(3).to, insert: " /* c */" } });
+    const fresh = new EditorView({
+      parent,
+      state: EditorState.create({
+        doc: view.state.doc,
+        extensions: [EditorState.lineSeparator.of(separator), language ?? []],
+      }),
+    });
+    const html = (shown: EditorView) =>
+      [...shown.contentDOM.querySelectorAll(".cm-line")].slice(0, 20).map((line) => line.innerHTML);
+    expect(html(view)).toEqual(html(fresh));
+    expect(html(view)[2]).toContain("/* c */");
+    fresh.destroy();
+    view.destroy();
+    parent.remove();
   });
 });

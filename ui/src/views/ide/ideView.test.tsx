@@ -344,13 +344,13 @@ describe("tabs and editor", () => {
     const { core, store } = await openIde();
     await openFromTree("App.tsx");
     await openFromTree("main.ts");
-    act(() => {
-      store.editActiveTab("v1");
-    });
+    typeOver("v1");
     let saving: Promise<boolean> = Promise.resolve(true);
     act(() => {
       saving = store.saveTab(MAIN);
-      store.editActiveTab("v2");
+    });
+    typeOver("v2");
+    act(() => {
       void store.saveTab(APP);
       void store.closeTab(APP);
     });

@@ -13,6 +13,8 @@ export interface ProjectFileSearchState {
   items: QuickOpenItem[];
   truncated: boolean;
   loaded: boolean;
+  /** The query these items answer; the one typed may be newer while its answer is on the way. */
+  query?: string;
 }
 
 /**
@@ -36,10 +38,11 @@ export function useProjectFileSearch(root: string, query: string): ProjectFileSe
               items: rankPaths(query, answer.paths),
               truncated: answer.truncated,
               loaded: true,
+              query,
             });
         })
         .catch(() => {
-          if (current) setFound({ items: [], truncated: false, loaded: true });
+          if (current) setFound({ items: [], truncated: false, loaded: true, query });
         });
     }, 40);
     return () => {

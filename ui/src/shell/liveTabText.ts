@@ -1,0 +1,32 @@
+import type { EditorTab } from "./appState";
+
+/**
+ * The text of the tab whose editor is on screen, as the editor holds it. While
+ * an editor lives its document is the tab's text: the store's copy is brought
+ * up to date only when the tab turns dirty or clean and when the editor goes,
+ * so that typing in a large file never copies the whole file on a key.
+ */
+export interface LiveTextSource {
+  /** The tab's `revision` the editor shows. */
+  revision: number | undefined;
+  read: () => string;
+}
+
+const sources = new Map<string, LiveTextSource>();
+
+/** The editor of a path now holds its text; the returned function ends that. */
+export function provideLiveText(path: string, source: LiveTextSource): () => void {
+  sources.set(path, source);
+  return () => {
+    if (sources.get(path) === source) sources.delete(path);
+  };
+}
+
+/**
+ * The text a tab holds now: its editor's when one shows the tab's current
+ * text, else the store's copy (a text replaced from outside counts at once).
+ */
+export function liveTextOf(tab: EditorTab): string {
+  const source = sources.get(tab.path);
+  return source !== undefined && source.revision === tab.revision ? source.read() : tab.text;
+}
