@@ -2,6 +2,7 @@ import { Brain, Check, ChevronDown, Search } from "lucide-react";
 import { useEffect, useRef, type ReactElement } from "react";
 
 import type { ModelDescriptor } from "../../models/modelDescriptor";
+import { modelRamHint, modelShortLabel } from "../../models/catalogText";
 import { formatContextWindow } from "../../models/modelFormat";
 import { isLocalModel, isOllamaTagInstalled } from "../../models/modelRules";
 import { groupModels, quotaChip, searchModels } from "../../models/modelSearch";
@@ -40,7 +41,9 @@ export function ModelButton({
       {installed && (
         <span className="zv-chat-dot zv-chat-dot--ok" title={CHAT_TEXT.modelInstalledLocally} />
       )}
-      <span className="zv-composer__pill-label">{compact ? model?.shortLabel : model?.name}</span>
+      <span className="zv-composer__pill-label">
+        {model && (compact ? modelShortLabel(model) : model.name)}
+      </span>
       {local && !compact && (
         <span className="zv-chat-chip zv-chat-chip--free">{CHAT_TEXT.freeChip}</span>
       )}
@@ -97,7 +100,7 @@ function ModelRow({
       </span>
       <span className="zv-popover__name">{model.name}</span>
       {local
-        ? model.ramHint && <span className="zv-chat-chip">{model.ramHint}</span>
+        ? model.ramHint && <span className="zv-chat-chip">{modelRamHint(model.ramHint)}</span>
         : // A model server does not tell its models' context sizes.
           model.serverId === undefined && (
             <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>

@@ -1,7 +1,7 @@
 import { Folder, FolderOpen, FolderPlus, GitBranch, X } from "lucide-react";
 import type { KeyboardEvent, ReactElement } from "react";
 
-import { useI18n } from "../../i18n";
+import { storedText, useI18n } from "../../i18n";
 import type { ProjectEntry } from "../../shell/projectEntry";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { fileCountLabel } from "./fileCountLabel";
@@ -39,7 +39,9 @@ function ProjectRow({ project, active }: { project: ProjectEntry; active: boolea
         <span className="zv-project-row__path">{project.path}</span>
       </span>
       <span className="zv-project-row__chips">
-        {project.stack && <span className="zv-chip">{project.stack}</span>}
+        {project.stack && (
+          <span className="zv-chip">{storedText("projectStack.local", project.stack)}</span>
+        )}
         {project.gitBranch && (
           <span className="zv-chip">
             <GitBranch size={11} aria-hidden="true" />
