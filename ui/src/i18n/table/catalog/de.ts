@@ -68,5 +68,6 @@ export const deCatalog: CatalogTexts = {
   "sessionTitle.newTask": "Neue Aufgabe",
   "sessionTitle.privateChat": "Privater Chat",
   "projectStack.local": "Lokales Projekt",
+  "a11y.codeEditor": "Code-Editor",
   "routeReason.local": "Lokal · Ollama · 0× Kontingent",
 };

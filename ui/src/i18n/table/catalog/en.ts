@@ -56,5 +56,6 @@ export const enCatalog: CatalogTexts = {
   "sessionTitle.newTask": "New task",
   "sessionTitle.privateChat": "Private chat",
   "projectStack.local": "Local project",
+  "a11y.codeEditor": "Code editor",
   "routeReason.local": "Local · Ollama · 0× quota",
 };

@@ -71,5 +71,6 @@ export const esCatalog: CatalogTexts = {
   "sessionTitle.newTask": "Nueva tarea",
   "sessionTitle.privateChat": "Chat privado",
   "projectStack.local": "Proyecto local",
+  "a11y.codeEditor": "Editor de código",
   "routeReason.local": "Local · Ollama · 0× de cuota",
 };

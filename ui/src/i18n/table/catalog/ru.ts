@@ -63,6 +63,8 @@ export const ruCatalog = {
   // The routing reason the studio itself gives a local reply.
   // The stack the core names a folder it recognises no stack in.
   "projectStack.local": "Локальный проект",
+  // Names that assistive technology reads out.
+  "a11y.codeEditor": "Редактор кода",
   "routeReason.local": "Локально · Ollama · 0× квоты",
 } as const;
 

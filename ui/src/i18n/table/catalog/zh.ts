@@ -47,5 +47,6 @@ export const zhCatalog: CatalogTexts = {
   "sessionTitle.newTask": "新任务",
   "sessionTitle.privateChat": "私密聊天",
   "projectStack.local": "本地项目",
+  "a11y.codeEditor": "代码编辑器",
   "routeReason.local": "本地 · Ollama · 0× 额度",
 };
