@@ -63,6 +63,37 @@ async function usePalette(page, palette) {
   );
 }
 
+/**
+ * Walks the page with Tab from the top and checks that each control that takes
+ * the focus draws a ring: an outline, or for a text field its own caret.
+ */
+async function expectFocusRings(page, where, stops = 40) {
+  await page.evaluate(() => {
+    if (document.activeElement instanceof HTMLElement)
+      document.activeElement.blur();
+  });
+  const bare = [];
+  for (let i = 0; i < stops; i++) {
+    await page.keyboard.press("Tab");
+    const focused = await page.evaluate(() => {
+      const element = document.activeElement;
+      if (!element || element === document.body) return null;
+      const text =
+        element.matches("input, textarea, [contenteditable=true]") ||
+        element.closest(".cm-editor") !== null;
+      const style = getComputedStyle(element);
+      const ring =
+        style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 1;
+      return {
+        ok: text || ring,
+        name: `${element.tagName.toLowerCase()} ${(element.getAttribute("aria-label") ?? element.textContent ?? "").trim().slice(0, 30)}`,
+      };
+    });
+    if (focused && !focused.ok) bare.push(focused.name);
+  }
+  assert.deepEqual([...new Set(bare)], [], `${where}: no focus ring`);
+}
+
 describe("accessibility checked by axe in both palettes", () => {
   const found = [];
   async function check(page, where) {
@@ -153,12 +184,19 @@ describe("accessibility checked by axe in both palettes", () => {
           await page
             .getByTestId(`${kind}-popover`)
             .waitFor({ state: "detached" });
+          // Escape gives the focus back to the button that opened the list.
+          assert.equal(
+            await page.evaluate(() => document.activeElement?.dataset.testid),
+            `${kind}-button`,
+          );
         }
         await page.getByTestId("sidebar-git").locator("button").click();
         await page.getByRole("dialog").getByText("main.py").first().waitFor();
         await check(page, `${palette}: Git changes dialog`);
         await page.keyboard.press("Escape");
         await page.getByRole("dialog").waitFor({ state: "detached" });
+
+        await expectFocusRings(page, `${palette}: Deck`);
 
         await page.getByTestId("mode-ide").click();
         await page.getByTestId("ide-view").waitFor();
@@ -170,6 +208,8 @@ describe("accessibility checked by axe in both palettes", () => {
         await check(page, `${palette}: quick open`);
         await page.keyboard.press("Escape");
         await page.getByTestId("quick-open").waitFor({ state: "detached" });
+
+        await expectFocusRings(page, `${palette}: IDE`);
 
         for (const tab of SETTINGS_TABS) {
           await page.getByTestId("settings-button").click();
