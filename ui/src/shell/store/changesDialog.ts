@@ -1,4 +1,5 @@
 import { getGitDiff } from "../../bridge";
+import { storedText } from "../../i18n";
 import type { StoreAccess } from "./storeAccess";
 
 type ChangesAccess = Pick<StoreAccess, "state" | "set">;
@@ -13,7 +14,11 @@ export function closeChanges(access: ChangesAccess): void {
   access.set({ diffTarget: null });
 }
 
-/** The diff of one file of the active project, or of the whole folder (null); rejects as the core does. */
-export function loadGitDiff(access: ChangesAccess, filePath: string | null): Promise<string> {
-  return getGitDiff(access.state().activeProject?.path ?? "", filePath);
+/**
+ * The diff of one file of the active project, or of the whole folder (null);
+ * the core's "no changes" text in the user's language; rejects as the core does.
+ */
+export async function loadGitDiff(access: ChangesAccess, filePath: string | null): Promise<string> {
+  const text = await getGitDiff(access.state().activeProject?.path ?? "", filePath);
+  return storedText("changes.noChanges", text);
 }

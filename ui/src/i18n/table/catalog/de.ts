@@ -69,5 +69,6 @@ export const deCatalog: CatalogTexts = {
   "sessionTitle.privateChat": "Privater Chat",
   "projectStack.local": "Lokales Projekt",
   "a11y.codeEditor": "Code-Editor",
+  "changes.noChanges": "Keine ungespeicherten Änderungen gegenüber HEAD.",
   "routeReason.local": "Lokal · Ollama · 0× Kontingent",
 };

@@ -57,5 +57,6 @@ export const enCatalog: CatalogTexts = {
   "sessionTitle.privateChat": "Private chat",
   "projectStack.local": "Local project",
   "a11y.codeEditor": "Code editor",
+  "changes.noChanges": "No unsaved changes relative to HEAD.",
   "routeReason.local": "Local · Ollama · 0× quota",
 };

@@ -72,5 +72,6 @@ export const esCatalog: CatalogTexts = {
   "sessionTitle.privateChat": "Chat privado",
   "projectStack.local": "Proyecto local",
   "a11y.codeEditor": "Editor de código",
+  "changes.noChanges": "No hay cambios sin guardar respecto a HEAD.",
   "routeReason.local": "Local · Ollama · 0× de cuota",
 };

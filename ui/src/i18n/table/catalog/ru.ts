@@ -65,6 +65,8 @@ export const ruCatalog = {
   "projectStack.local": "Локальный проект",
   // Names that assistive technology reads out.
   "a11y.codeEditor": "Редактор кода",
+  // The core's text for a diff with no changes.
+  "changes.noChanges": "Нет несохранённых изменений относительно HEAD.",
   "routeReason.local": "Локально · Ollama · 0× квоты",
 } as const;
 

@@ -48,5 +48,6 @@ export const zhCatalog: CatalogTexts = {
   "sessionTitle.privateChat": "私密聊天",
   "projectStack.local": "本地项目",
   "a11y.codeEditor": "代码编辑器",
+  "changes.noChanges": "相对于 HEAD 没有未保存的更改。",
   "routeReason.local": "本地 · Ollama · 0× 额度",
 };
