@@ -33,6 +33,27 @@ const OUTSIDE_CONTENT = [
   /\d+ ч \d+ мин/g,
 ];
 
+/** Every settings tab, the Ollama catalogue and the model servers included. */
+const SETTINGS_TABS = [
+  "account",
+  "limits",
+  "devices",
+  "ollama",
+  "servers",
+  "appearance",
+  "about",
+  "context",
+];
+
+/** A new task's title and the router's short label, as each language writes them. */
+const DEFAULT_TITLES = {
+  en: "New task",
+  de: "Neue Aufgabe",
+  es: "Nueva tarea",
+  zh: "新任务",
+};
+const AUTO_LABELS = { en: "Auto", de: "Auto", es: "Auto", zh: "自动" };
+
 /** The Cyrillic words on the page outside the known outside content, with a little context. */
 async function cyrillicLeft(page) {
   const texts = await page.evaluate(() => {
@@ -172,49 +193,63 @@ describe("every screen in the chosen language", () => {
     }
   });
 
-  it(
-    "leaves no Russian in the IDE and the settings tabs",
-    {
-      todo: "the model catalogue's short labels and descriptions and the default session title are still Russian",
-    },
-    async () => {
-      for (const code of ["en", "de", "es", "zh"]) {
-        await useLocale(code);
-        await page.getByTestId("titlebar").waitFor();
-        await page.getByTestId("splash").waitFor({ state: "detached" });
-        await page.getByTestId("mode-ide").click();
-        await page.getByTestId("ide-view").waitFor();
-        await page.getByTestId("file-tree").getByText("main.py").click();
-        await page.getByTestId("code-editor").locator(".cm-content").waitFor();
-        await expectNoCyrillic(
-          `${code}: IDE with an open file, terminal panel`,
-        );
+  /** Opens a composer popover by its button, checks it, and closes it with Escape. */
+  async function expectPopoverClean(code, where, kind) {
+    await page.getByTestId(`${kind}-button`).first().click();
+    await page.getByTestId(`${kind}-popover`).waitFor();
+    await expectNoCyrillic(`${code}: ${where}, ${kind} list`);
+    await page.keyboard.press("Escape");
+    await page.getByTestId(`${kind}-popover`).waitFor({ state: "detached" });
+  }
 
-        for (const tab of [
-          "account",
-          "limits",
-          "devices",
-          "ollama",
-          "appearance",
-          "about",
-        ]) {
-          await page.getByTestId("settings-button").click();
-          await page.getByTestId(`settings-tab-${tab}`).click();
-          await page.waitForTimeout(150);
-          await expectNoCyrillic(`${code}: settings, ${tab}`);
-          if (tab === "appearance") {
-            await page
-              .getByTestId("language-picker")
-              .getByRole("button")
-              .click();
-            await page.getByRole("listbox").waitFor();
-            await expectNoCyrillic(`${code}: language list`);
-            await page.keyboard.press("Escape");
-          }
+  it("leaves no Russian in the composer's lists, the IDE, quick open and every settings tab", async () => {
+    for (const code of ["en", "de", "es", "zh"]) {
+      await useLocale(code);
+      await page.getByTestId("titlebar").waitFor();
+      await page.getByTestId("splash").waitFor({ state: "detached" });
+      await page.getByTestId("mode-deck").click();
+      await page.getByTestId("deck-sidebar").waitFor();
+      for (const kind of ["model", "autonomy", "reasoning"])
+        await expectPopoverClean(code, "Deck", kind);
+
+      await page.getByTestId("mode-ide").click();
+      await page.getByTestId("ide-view").waitFor();
+      await page.getByTestId("file-tree").getByText("main.py").click();
+      await page.getByTestId("code-editor").locator(".cm-content").waitFor();
+      // The chat column's default title and the router's short label.
+      await page
+        .getByTestId("chat-panel")
+        .getByText(DEFAULT_TITLES[code])
+        .waitFor();
+      await page
+        .getByTestId("model-button")
+        .getByText(AUTO_LABELS[code])
+        .waitFor();
+      await expectNoCyrillic(`${code}: IDE with an open file, terminal panel`);
+      await expectPopoverClean(code, "IDE", "model");
+
+      await page.keyboard.press("Control+p");
+      await page.getByTestId("quick-open").waitFor();
+      await page.getByTestId("quick-open-item").first().waitFor();
+      await expectNoCyrillic(`${code}: quick open`);
+      await page.keyboard.press("Escape");
+      await page.getByTestId("quick-open").waitFor({ state: "detached" });
+
+      for (const tab of SETTINGS_TABS) {
+        await page.getByTestId("settings-button").click();
+        await page.getByTestId(`settings-tab-${tab}`).click();
+        await page.waitForTimeout(150);
+        await expectNoCyrillic(`${code}: settings, ${tab}`);
+        if (tab === "appearance") {
+          await page.getByTestId("language-picker").getByRole("button").click();
+          await page.getByRole("listbox").waitFor();
+          await expectNoCyrillic(`${code}: language list`);
+          await page.keyboard.press("Escape");
+          await page.getByRole("listbox").waitFor({ state: "detached" });
         }
       }
-    },
-  );
+    }
+  });
 
   after(() => {
     // The screens walked, for the record of the run.

@@ -19,4 +19,11 @@ export {
   translate,
 } from "./localeState";
 export { LOCALE_TABLE, translateIn, type TextKey } from "./translate";
-export { fillText, formatCount, pluralText, textGroup, type GroupTexts } from "./textGroup";
+export {
+  fillText,
+  formatCount,
+  pluralText,
+  storedText,
+  textGroup,
+  type GroupTexts,
+} from "./textGroup";

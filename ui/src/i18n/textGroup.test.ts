@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 
 import { setLocale } from "./localeState";
-import { fillText, formatCount, pluralText, textGroup } from "./textGroup";
+import { fillText, formatCount, pluralText, storedText, textGroup } from "./textGroup";
 
 const RU_FILES = "one {# файл} few {# файла} many {# файлов} other {# файла}";
 const EN_FILES = "one {# file} other {# files}";
@@ -75,5 +75,20 @@ describe("text groups", () => {
   it("write numbers in the language's digits", () => {
     expect(formatCount(1234567, "en")).toBe("1,234,567");
     expect(formatCount(1234567, "de")).toBe("1.234.567");
+  });
+});
+
+describe("texts the studio stored in Russian", () => {
+  it.each([
+    ["sessionTitle.newTask", "Новая задача", "en", "New task"],
+    ["sessionTitle.newTask", "Новая задача", "ru", "Новая задача"],
+    ["sessionTitle.privateChat", "Приватный чат", "de", "Privater Chat"],
+    ["routeReason.local", "Локально · Ollama · 0× квоты", "zh", "本地 · Ollama · 0× 额度"],
+    // The user's own text, even one close to the default, is never translated.
+    ["sessionTitle.newTask", "Новая задача 2", "en", "Новая задача 2"],
+    ["sessionTitle.newTask", "Fix the parser", "es", "Fix the parser"],
+    ["routeReason.local", "Короткая задача", "en", "Короткая задача"],
+  ] as const)("%s: %j in %s reads %j", (key, stored, code, shown) => {
+    expect(storedText(key, stored, code)).toBe(shown);
   });
 });

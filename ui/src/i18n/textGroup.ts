@@ -1,5 +1,5 @@
 import { getLocale } from "./localeState";
-import type { Locale } from "./locales";
+import { DEFAULT_LOCALE, type Locale } from "./locales";
 import { translateIn, type TextKey } from "./translate";
 
 /** The keys of one group with the group's prefix taken off ("deck.newTask" → "newTask"). */
@@ -58,4 +58,18 @@ export function pluralText(forms: string, count: number, locale: Locale = getLoc
 /** A whole number in the language's own digits and grouping ("10 000", "10,000"). */
 export function formatCount(count: number, locale: Locale = getLocale()): string {
   return new Intl.NumberFormat(locale).format(count);
+}
+
+/**
+ * A text the studio stored in the reference language, shown in the given one:
+ * when `stored` is the Russian text of `key`, that key's text in `locale`;
+ * any other text (the user's own, a server's) as it is. Stored data is never
+ * rewritten, so a title typed by the user is never translated.
+ *
+ * @example storedText("sessionTitle.newTask", "Новая задача", "en") // "New task"
+ * @example storedText("sessionTitle.newTask", "Fix the parser", "de") // "Fix the parser"
+ */
+export function storedText(key: string, stored: string, locale: Locale = getLocale()): string {
+  if (translateIn(DEFAULT_LOCALE, key) !== stored) return stored;
+  return translateIn(locale, key);
 }

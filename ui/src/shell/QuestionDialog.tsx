@@ -1,13 +1,24 @@
 import { useEffect, useRef, useSyncExternalStore, type ReactElement } from "react";
 
 import { useAppStore } from "./AppStoreContext";
+import { useDismiss } from "./useDismiss";
 import "./questionDialog.css";
 
-/** The open question, if any: a modal with its answers; Esc gives the cancel answer. */
+/** The open question, if any: a modal with its answers; Esc gives the cancel answer and the focus back. */
 export function QuestionDialog(): ReactElement | null {
   const store = useAppStore();
   const question = useSyncExternalStore(store.questions.subscribe, store.questions.current);
   const primaryRef = useRef<HTMLButtonElement>(null);
+  const dialogRef = useRef<HTMLDivElement>(null);
+  // Declared before the focus move below, so the opener is what held the focus before.
+  useDismiss(
+    question !== null,
+    () => {
+      if (question) store.questions.answer(question.cancelId);
+    },
+    dialogRef,
+    { outsidePress: false },
+  );
   useEffect(() => {
     primaryRef.current?.focus();
   }, [question]);
@@ -20,11 +31,7 @@ export function QuestionDialog(): ReactElement | null {
         aria-modal="true"
         aria-labelledby="zv-question-title"
         aria-describedby="zv-question-text"
-        onKeyDown={(event) => {
-          if (event.key !== "Escape") return;
-          event.stopPropagation();
-          store.questions.answer(question.cancelId);
-        }}
+        ref={dialogRef}
       >
         <h2 id="zv-question-title" className="zv-question__title">
           {question.title}

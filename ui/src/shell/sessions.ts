@@ -5,6 +5,7 @@
 import type { FileEdit } from "../agent/fileEdits";
 import type { PlanStep, PlanStepStatus } from "../agent/planSteps";
 import type { LocalMessageRecord, LocalSessionRecord } from "../bridge";
+import { getLocale, storedText, type Locale } from "../i18n";
 import type { RouteMeta } from "../gateway/chatStream";
 import type { ProjectEntry } from "./projectEntry";
 
@@ -74,6 +75,22 @@ export interface SessionChoice {
 }
 
 export const PRIVATE_CHAT_TITLE = "Приватный чат";
+
+/**
+ * A session's title as shown: the default titles in the user's language, a
+ * title from the user's request as it was stored.
+ *
+ * @example sessionTitle({ title: "Новая задача" }, "en") // "New task"
+ */
+export function sessionTitle(
+  session: Pick<ChatSession, "title">,
+  locale: Locale = getLocale(),
+): string {
+  const task = storedText("sessionTitle.newTask", session.title, locale);
+  return task !== session.title
+    ? task
+    : storedText("sessionTitle.privateChat", session.title, locale);
+}
 
 const DEFAULT_CHOICE: SessionChoice = { modelId: "auto", reasoningEffort: "auto", freedom: "ask" };
 

@@ -3,7 +3,10 @@ import { describe, expect, it } from "vitest";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 
-const css = readFileSync(resolve(import.meta.dirname, "palettes.css"), "utf8");
+const css = readFileSync(resolve(import.meta.dirname, "palettes.css"), "utf8").replace(
+  /\/\*[\s\S]*?\*\//g,
+  "",
+);
 
 function block(selector: string): Map<string, string> {
   const start = css.indexOf(`${selector} {`);
@@ -34,7 +37,8 @@ describe("palettes", () => {
     ["--elevated", "#262421", "#ece6dc", "38 36 33", "236 230 220"],
     ["--recessed", "#0e0e0d", "#ebe5da", "14 14 13", "235 229 218"],
     ["--ink", "#f4efe6", "#141413", "244 239 230", "20 20 19"],
-    ["--muted", "#8a837a", "#6e685f", "138 131 122", "110 104 95"],
+    // Deeper than first drawn, so secondary text reads at 4.5:1 on every surface.
+    ["--muted", "#9b948a", "#5f5950", "155 148 138", "95 89 80"],
     ["--accent", "#e85d3f", "#d64c2e", "232 93 63", "214 76 46"],
     ["--accent-hover", "#f16c4f", "#e2583a", "241 108 79", "226 88 58"],
   ])("%s is %s / %s with its RGB triple", (name, darkValue, lightValue, darkRgb, lightRgb) => {
@@ -74,5 +78,46 @@ describe("palettes", () => {
       expect(dark.get(name), name).toBeTruthy();
       expect(light.get(name), name).toBeTruthy();
     }
+  });
+
+  /** The contrast ratio of two "#rrggbb" colours by the WCAG formula. */
+  function contrast(a: string, b: string): number {
+    const luminance = (hex: string) => {
+      const [r, g, bl] = [1, 3, 5].map((at) => {
+        const c = parseInt(hex.slice(at, at + 2), 16) / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * (r ?? 0) + 0.7152 * (g ?? 0) + 0.0722 * (bl ?? 0);
+    };
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return ((hi ?? 0) + 0.05) / ((lo ?? 0) + 0.05);
+  }
+
+  it.each([
+    ["dark", dark],
+    ["light", light],
+  ])("reads every text tone at 4.5:1 or more on every %s surface", (_name, palette) => {
+    const surfaces = ["--bg", "--surface", "--elevated", "--recessed", "--code-bg"].map(
+      (name) => palette.get(name) ?? "",
+    );
+    for (const tone of [
+      "--ink",
+      "--muted",
+      "--accent-ink",
+      "--zv-ok-ink",
+      "--zv-warn-ink",
+      "--zv-danger-ink",
+      "--zv-info-ink",
+    ])
+      for (const surface of surfaces)
+        expect(
+          contrast(palette.get(tone) ?? "", surface),
+          `${tone} on ${surface}`,
+        ).toBeGreaterThanOrEqual(4.5);
+    // White on the filled accent buttons.
+    expect(contrast("#ffffff", palette.get("--accent-fill") ?? "")).toBeGreaterThanOrEqual(4.5);
+    expect(contrast("#ffffff", palette.get("--accent-fill-hover") ?? "")).toBeGreaterThanOrEqual(
+      4.5,
+    );
   });
 });

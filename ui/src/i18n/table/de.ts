@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { deCatalog } from "./catalog/de";
 import { deScreens } from "./screens/de";
 
 export const de: LocaleTexts = {
@@ -271,4 +272,6 @@ export const de: LocaleTexts = {
     "Der Server dieses Modells wurde aus den Einstellungen entfernt. Wählen Sie ein anderes Modell.",
   // Screens, dialogs and notices (their own groups).
   ...deScreens,
+  // The model catalogue's texts and the default titles (their own groups).
+  ...deCatalog,
 };

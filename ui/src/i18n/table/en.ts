@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { enCatalog } from "./catalog/en";
 import { enScreens } from "./screens/en";
 
 export const en: LocaleTexts = {
@@ -263,4 +264,6 @@ export const en: LocaleTexts = {
   "servers.error.gone": "This model's server was removed from the settings. Choose another model.",
   // Screens, dialogs and notices (their own groups).
   ...enScreens,
+  // The model catalogue's texts and the default titles (their own groups).
+  ...enCatalog,
 };

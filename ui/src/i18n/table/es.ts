@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { esCatalog } from "./catalog/es";
 import { esScreens } from "./screens/es";
 
 export const es: LocaleTexts = {
@@ -268,4 +269,6 @@ export const es: LocaleTexts = {
   "servers.error.gone": "El servidor de este modelo se eliminó de los ajustes. Elija otro modelo.",
   // Screens, dialogs and notices (their own groups).
   ...esScreens,
+  // The model catalogue's texts and the default titles (their own groups).
+  ...esCatalog,
 };

@@ -1,3 +1,4 @@
+import { ruCatalog } from "./catalog/ru";
 import { ruScreens } from "./screens/ru";
 
 /**
@@ -264,6 +265,8 @@ export const ru = {
   "servers.error.gone": "Сервер этой модели удалён из настроек. Выберите другую модель.",
   // Screens, dialogs and notices (their own groups).
   ...ruScreens,
+  // The model catalogue's texts and the default titles (their own groups).
+  ...ruCatalog,
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -1,4 +1,5 @@
 import type { LocaleTexts } from "./ru";
+import { zhCatalog } from "./catalog/zh";
 import { zhScreens } from "./screens/zh";
 
 export const zh: LocaleTexts = {
@@ -251,4 +252,6 @@ export const zh: LocaleTexts = {
   "servers.error.gone": "此模型的服务器已从设置中删除。请选择其他模型。",
   // Screens, dialogs and notices (their own groups).
   ...zhScreens,
+  // The model catalogue's texts and the default titles (their own groups).
+  ...zhCatalog,
 };

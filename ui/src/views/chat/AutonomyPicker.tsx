@@ -48,7 +48,7 @@ export function AutonomyPopover({
   return (
     <div className="zv-popover__body">
       <h3 className="zv-popover__header">{t("autonomy.header")}</h3>
-      <div className="zv-popover__list" role="listbox">
+      <div className="zv-popover__list" role="listbox" aria-label={t("autonomy.header")}>
         {AUTONOMY_MODES.map((mode) => (
           <button
             key={mode.id}

@@ -1,5 +1,6 @@
 import type { ReactElement } from "react";
 
+import { sessionTitle } from "../../shell/sessions";
 import { CHAT_TEXT } from "./chatTexts";
 import type { ChatReply } from "./chatMessage";
 import { Composer, type ComposerProps } from "./Composer";
@@ -46,7 +47,7 @@ export function ChatPanel({
   return (
     <aside className="zv-chat-panel" data-testid="chat-panel">
       <header className="zv-chat-panel__header">
-        <span className="zv-chat-panel__title">{session?.title}</span>
+        <span className="zv-chat-panel__title">{session && sessionTitle(session)}</span>
         {activeTabName !== null && <span className="zv-chat-panel__tab">@{activeTabName}</span>}
       </header>
       <div className="zv-chat-panel__scroll" data-message-scroll="">

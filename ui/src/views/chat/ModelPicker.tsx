@@ -1,7 +1,8 @@
 import { Brain, Check, ChevronDown, Search } from "lucide-react";
-import { useEffect, useRef, type ReactElement } from "react";
+import { useEffect, useId, useRef, type ReactElement } from "react";
 
 import type { ModelDescriptor } from "../../models/modelDescriptor";
+import { modelRamHint, modelShortLabel } from "../../models/catalogText";
 import { formatContextWindow } from "../../models/modelFormat";
 import { isLocalModel, isOllamaTagInstalled } from "../../models/modelRules";
 import { groupModels, quotaChip, searchModels } from "../../models/modelSearch";
@@ -40,7 +41,9 @@ export function ModelButton({
       {installed && (
         <span className="zv-chat-dot zv-chat-dot--ok" title={CHAT_TEXT.modelInstalledLocally} />
       )}
-      <span className="zv-composer__pill-label">{compact ? model?.shortLabel : model?.name}</span>
+      <span className="zv-composer__pill-label">
+        {model && (compact ? modelShortLabel(model) : model.name)}
+      </span>
       {local && !compact && (
         <span className="zv-chat-chip zv-chat-chip--free">{CHAT_TEXT.freeChip}</span>
       )}
@@ -97,7 +100,7 @@ function ModelRow({
       </span>
       <span className="zv-popover__name">{model.name}</span>
       {local
-        ? model.ramHint && <span className="zv-chat-chip">{model.ramHint}</span>
+        ? model.ramHint && <span className="zv-chat-chip">{modelRamHint(model.ramHint)}</span>
         : // A model server does not tell its models' context sizes.
           model.serverId === undefined && (
             <span className="zv-popover__meta">{formatContextWindow(model.contextWindow)}</span>
@@ -124,6 +127,7 @@ export function ModelPopover({
   onConfigureLocal,
 }: ModelPopoverProps): ReactElement {
   const searchRef = useRef<HTMLInputElement>(null);
+  const listId = useId();
   useEffect(() => {
     searchRef.current?.focus();
   }, []);
@@ -145,26 +149,30 @@ export function ModelPopover({
           {matches.length}
         </span>
       </label>
-      <div className="zv-popover__list" role="listbox">
+      <div className="zv-popover__list">
         {matches.length === 0 && <p className="zv-popover__empty">{CHAT_TEXT.noModels}</p>}
         {cloud.length > 0 && (
           <section data-testid="model-group-cloud">
-            <h3 className="zv-popover__group">{CHAT_TEXT.cloudGroup}</h3>
+            <h3 className="zv-popover__group" id={`${listId}-cloud`}>
+              {CHAT_TEXT.cloudGroup}
+            </h3>
             {cloudUnavailable && (
               <p className="zv-popover__unavailable" data-testid="model-cloud-unavailable">
                 {cloudUnavailable}
               </p>
             )}
-            {cloud.map((model) => (
-              <ModelRow
-                key={model.id}
-                model={model}
-                selected={model.id === selectedId}
-                installed={null}
-                disabled={Boolean(cloudUnavailable)}
-                onSelect={onSelect}
-              />
-            ))}
+            <div role="listbox" aria-labelledby={`${listId}-cloud`}>
+              {cloud.map((model) => (
+                <ModelRow
+                  key={model.id}
+                  model={model}
+                  selected={model.id === selectedId}
+                  installed={null}
+                  disabled={Boolean(cloudUnavailable)}
+                  onSelect={onSelect}
+                />
+              ))}
+            </div>
           </section>
         )}
         {local.length > 0 && (
@@ -174,20 +182,22 @@ export function ModelPopover({
                 className={`zv-chat-dot ${ollamaOnline ? "zv-chat-dot--ok" : "zv-chat-dot--off"}`}
                 title={ollamaOnline ? CHAT_TEXT.ollamaRunning : CHAT_TEXT.ollamaStopped}
               />
-              {CHAT_TEXT.localGroup}
+              <span id={`${listId}-local`}>{CHAT_TEXT.localGroup}</span>
               <button type="button" className="zv-popover__configure" onClick={onConfigureLocal}>
                 {CHAT_TEXT.configureLocal}
               </button>
             </h3>
-            {local.map((model) => (
-              <ModelRow
-                key={model.id}
-                model={model}
-                selected={model.id === selectedId}
-                installed={isOllamaTagInstalled(installedNames, model.ollamaTag)}
-                onSelect={onSelect}
-              />
-            ))}
+            <div role="listbox" aria-labelledby={`${listId}-local`}>
+              {local.map((model) => (
+                <ModelRow
+                  key={model.id}
+                  model={model}
+                  selected={model.id === selectedId}
+                  installed={isOllamaTagInstalled(installedNames, model.ollamaTag)}
+                  onSelect={onSelect}
+                />
+              ))}
+            </div>
           </section>
         )}
         {/* The user's own model servers: one group each, open without an account. */}
@@ -198,15 +208,17 @@ export function ModelPopover({
             data-server-id={group.serverId}
           >
             <h3 className="zv-popover__group">{group.name}</h3>
-            {group.models.map((model) => (
-              <ModelRow
-                key={model.id}
-                model={model}
-                selected={model.id === selectedId}
-                installed={null}
-                onSelect={onSelect}
-              />
-            ))}
+            <div role="listbox" aria-label={group.name}>
+              {group.models.map((model) => (
+                <ModelRow
+                  key={model.id}
+                  model={model}
+                  selected={model.id === selectedId}
+                  installed={null}
+                  onSelect={onSelect}
+                />
+              ))}
+            </div>
           </section>
         ))}
       </div>

@@ -47,7 +47,7 @@ export function ReasoningPopover({
   return (
     <div className="zv-popover__body">
       <h3 className="zv-popover__header">{CHAT_TEXT.reasoningHeader}</h3>
-      <div className="zv-popover__list" role="listbox">
+      <div className="zv-popover__list" role="listbox" aria-label={CHAT_TEXT.reasoningHeader}>
         {REASONING_EFFORTS.map((effort) => (
           <button
             key={effort.id}

@@ -1,3 +1,5 @@
+import { storedText } from "../../i18n";
+import { modelShortLabel } from "../../models/catalogText";
 import type { ModelDescriptor } from "../../models/modelDescriptor";
 import type { ChatMessage } from "../../shell/sessions";
 
@@ -29,13 +31,15 @@ export function replyHeader(
   compact: boolean,
 ): ReplyHeader {
   const resolved = routeText(message.routeMeta, "resolved_model");
+  // The studio's own local reason reads in the user's language; a gateway's, as sent.
+  const reason = routeText(message.routeMeta, "route_reason");
   const model =
     (resolved === undefined ? undefined : models.find((entry) => entry.id === resolved)) ??
     models.find((entry) => entry.id === message.modelId);
-  const name = compact ? model?.shortLabel : model?.name;
+  const name = model && (compact ? modelShortLabel(model) : model.name);
   return {
     brand: model?.brand ?? "router",
     label: routeText(message.routeMeta, "resolved_label") ?? (name || "Zelvorant"),
-    reason: routeText(message.routeMeta, "route_reason"),
+    reason: reason === undefined ? undefined : storedText("routeReason.local", reason),
   };
 }

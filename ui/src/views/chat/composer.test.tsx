@@ -150,6 +150,12 @@ describe("Composer: popovers", () => {
     fireEvent.click(screen.getByTestId("autonomy-button"));
     fireEvent.keyDown(document, { key: "Escape" });
     expect(screen.queryByTestId("autonomy-popover")).toBeNull();
+    // Escape gives the focus back to the button, even when the list had it.
+    fireEvent.click(screen.getByTestId("model-button"));
+    expect(document.activeElement?.tagName).toBe("INPUT");
+    fireEvent.keyDown(document.activeElement ?? document, { key: "Escape" });
+    expect(screen.queryByTestId("model-popover")).toBeNull();
+    expect(document.activeElement).toBe(screen.getByTestId("model-button"));
   });
 
   it.each([

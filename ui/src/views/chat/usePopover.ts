@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { RefObject } from "react";
 
+import { useDismiss } from "../../shell/useDismiss";
 import {
   popoverPlacement,
   type PopoverDirection,
@@ -63,6 +64,10 @@ export function usePopover(
     });
   }, []);
 
+  // Escape or a press outside both the composer and the popover closes it;
+  // Escape gives the focus back to the popover's button.
+  useDismiss(open !== null, close, composerRef, { also: [floatingRef], opener: buttonRef });
+
   const kind = open?.kind ?? null;
   useEffect(() => {
     if (kind === null) return;
@@ -70,27 +75,14 @@ export function usePopover(
       const button = buttonRef.current;
       if (button) setOpen(place(button, kind, directionRef.current));
     };
-    const pressOutside = (event: MouseEvent) => {
-      const target = event.target as Node | null;
-      if (target === null) return;
-      if (composerRef.current?.contains(target) || floatingRef.current?.contains(target)) return;
-      close();
-    };
-    const escape = (event: KeyboardEvent) => {
-      if (event.key === "Escape") close();
-    };
     window.addEventListener("resize", replace);
     // Capture sees scrolls of every scrolling element, not only the page.
     window.addEventListener("scroll", replace, true);
-    document.addEventListener("mousedown", pressOutside);
-    document.addEventListener("keydown", escape);
     return () => {
       window.removeEventListener("resize", replace);
       window.removeEventListener("scroll", replace, true);
-      document.removeEventListener("mousedown", pressOutside);
-      document.removeEventListener("keydown", escape);
     };
-  }, [kind, composerRef, close]);
+  }, [kind]);
 
   return { open, toggle, close, floatingRef };
 }

@@ -1,6 +1,7 @@
 import { Check, ChevronDown, Folder, FolderOpen } from "lucide-react";
 import { useRef, useState, type ReactElement } from "react";
 
+import { storedText } from "../../i18n";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { DECK_TEXT } from "./deckTexts";
 import { useDismiss } from "../../shell/useDismiss";
@@ -37,7 +38,9 @@ export function ProjectSwitcher(): ReactElement {
         <Folder size={16} aria-hidden="true" className="zv-switcher__glyph" />
         <span className="zv-switcher__text">
           <span className="zv-switcher__name">{active?.name ?? DECK_TEXT.chooseProject}</span>
-          <span className="zv-switcher__stack">{active?.stack || DECK_TEXT.noFolder}</span>
+          <span className="zv-switcher__stack">
+            {active?.stack ? storedText("projectStack.local", active.stack) : DECK_TEXT.noFolder}
+          </span>
         </span>
         <ChevronDown
           size={14}

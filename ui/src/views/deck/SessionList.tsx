@@ -3,7 +3,12 @@ import { useMemo, type ReactElement } from "react";
 
 import type { LocalSessionRecord } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
-import { activeSession, sessionFromRecord, type ChatSession } from "../../shell/sessions";
+import {
+  activeSession,
+  sessionFromRecord,
+  sessionTitle,
+  type ChatSession,
+} from "../../shell/sessions";
 import { DECK_TEXT } from "./deckTexts";
 import { sessionGroups } from "./sessionGroups";
 import { useMessageSearch } from "./useMessageSearch";
@@ -29,7 +34,7 @@ function SessionRow({ session, active, found }: RowProps): ReactElement {
           void (found ? store.openFoundSession(found.record) : store.selectSession(session.id))
         }
       >
-        <span className="zv-session__title">{session.title}</span>
+        <span className="zv-session__title">{sessionTitle(session)}</span>
         {session.projectName && <span className="zv-session__project">{session.projectName}</span>}
         {found && found.snippet !== "" && (
           <span className="zv-session__snippet" data-testid="session-snippet">

@@ -1,4 +1,4 @@
-import type { ChatSession } from "../../shell/sessions";
+import { sessionTitle, type ChatSession } from "../../shell/sessions";
 
 export interface SessionGroups {
   pinned: ChatSession[];
@@ -15,7 +15,7 @@ function listed(session: ChatSession): boolean {
  * its title, its project's name or any message loaded in this run.
  */
 function matches(session: ChatSession, needle: string): boolean {
-  if (session.title.toLowerCase().includes(needle)) return true;
+  if (sessionTitle(session).toLowerCase().includes(needle)) return true;
   if (session.projectName?.toLowerCase().includes(needle)) return true;
   return session.messages.some((message) => message.content.toLowerCase().includes(needle));
 }

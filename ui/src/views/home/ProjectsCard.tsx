@@ -1,7 +1,7 @@
 import { Folder, FolderOpen, FolderPlus, GitBranch, X } from "lucide-react";
-import type { KeyboardEvent, ReactElement } from "react";
+import type { ReactElement } from "react";
 
-import { useI18n } from "../../i18n";
+import { storedText, useI18n } from "../../i18n";
 import type { ProjectEntry } from "../../shell/projectEntry";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { fileCountLabel } from "./fileCountLabel";
@@ -13,41 +13,32 @@ function ProjectRow({ project, active }: { project: ProjectEntry; active: boolea
   const { t } = useI18n();
   const store = useAppStore();
   const open = () => void store.openProject(project);
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    // Only the row itself: Enter on the remove button must not open the project.
-    if (event.target !== event.currentTarget) return;
-    if (event.key === "Enter" || event.key === " ") {
-      event.preventDefault();
-      open();
-    }
-  };
+  // The row opens on a press anywhere; its one button carries the keyboard and
+  // the name, so the remove button is not nested inside another control.
   return (
-    <div
-      className="zv-project-row"
-      role="button"
-      tabIndex={0}
-      data-testid="home-project"
-      onClick={open}
-      onKeyDown={onKeyDown}
-    >
-      <Folder size={16} aria-hidden="true" className="zv-project-row__glyph" />
-      <span className="zv-project-row__text">
-        <span className="zv-project-row__name">
-          {project.name}
-          {active && <span className="zv-project-row__dot" data-testid="home-project-active" />}
-        </span>
-        <span className="zv-project-row__path">{project.path}</span>
-      </span>
-      <span className="zv-project-row__chips">
-        {project.stack && <span className="zv-chip">{project.stack}</span>}
-        {project.gitBranch && (
-          <span className="zv-chip">
-            <GitBranch size={11} aria-hidden="true" />
-            {project.gitBranch}
+    <div className="zv-project-row" data-testid="home-project" onClick={open}>
+      <button type="button" className="zv-project-row__open">
+        <Folder size={16} aria-hidden="true" className="zv-project-row__glyph" />
+        <span className="zv-project-row__text">
+          <span className="zv-project-row__name">
+            {project.name}
+            {active && <span className="zv-project-row__dot" data-testid="home-project-active" />}
           </span>
-        )}
-        <span className="zv-chip">{fileCountLabel(project.fileCount)}</span>
-      </span>
+          <span className="zv-project-row__path">{project.path}</span>
+        </span>
+        <span className="zv-project-row__chips">
+          {project.stack && (
+            <span className="zv-chip">{storedText("projectStack.local", project.stack)}</span>
+          )}
+          {project.gitBranch && (
+            <span className="zv-chip">
+              <GitBranch size={11} aria-hidden="true" />
+              {project.gitBranch}
+            </span>
+          )}
+          <span className="zv-chip">{fileCountLabel(project.fileCount)}</span>
+        </span>
+      </button>
       <button
         type="button"
         className="zv-project-row__remove"

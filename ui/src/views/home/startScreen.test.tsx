@@ -77,8 +77,11 @@ describe("start screen", () => {
     expect(within(rows[0] as HTMLElement).getByTestId("home-project-active")).toBeInTheDocument();
     expect(within(rows[1] as HTMLElement).queryByTestId("home-project-active")).toBeNull();
 
+    // Each row's name is a real button, so Tab reaches it and Enter or Space presses it.
+    const openButton = within(rows[3] as HTMLElement).getAllByRole("button")[0] as HTMLElement;
+    expect(openButton).toHaveTextContent("p3");
     await act(async () => {
-      fireEvent.keyDown(rows[3] as HTMLElement, { key: "Enter" });
+      fireEvent.click(openButton);
       await settle();
     });
     expect(store.getState()).toMatchObject({ screen: "workspace" });

@@ -5,6 +5,7 @@ import { X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, type ReactElement } from "react";
 
 import { useAppStore } from "../../shell/AppStoreContext";
+import { useDismiss } from "../../shell/useDismiss";
 import { lineSeparatorOf } from "./lineSeparator";
 import { IDE_TEXT } from "./ideTexts";
 
@@ -39,6 +40,9 @@ export function DiskCompareDialog({
   const store = useAppStore();
   const hostRef = useRef<HTMLDivElement>(null);
   const closeRef = useRef<HTMLButtonElement>(null);
+  const dialogRef = useRef<HTMLDivElement>(null);
+  // Before the focus move below, so that Escape gives the focus back to the opener.
+  useDismiss(true, onClose, dialogRef, { outsidePress: false });
 
   useLayoutEffect(() => {
     const host = hostRef.current;
@@ -67,11 +71,7 @@ export function DiskCompareDialog({
         aria-modal="true"
         aria-label={`${IDE_TEXT.compareTitle}: ${name}`}
         data-testid="disk-compare"
-        onKeyDown={(event) => {
-          if (event.key !== "Escape") return;
-          event.stopPropagation();
-          onClose();
-        }}
+        ref={dialogRef}
       >
         <header className="zv-compare__header">
           <span className="zv-compare__title">

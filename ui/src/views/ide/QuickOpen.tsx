@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState, type ReactElement } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
+import { useDismiss } from "../../shell/useDismiss";
 import { FileIcon } from "./FileIcon";
 import { IDE_TEXT } from "./ideTexts";
 import { markedRuns, type QuickOpenItem } from "./quickOpenSearch";
@@ -129,6 +130,12 @@ function QuickOpenList({ root, onClose }: { root: string; onClose: () => void })
 export function QuickOpenHost(): ReactElement | null {
   const root = useAppState((state) => state.activeProject?.path ?? null);
   const [open, setOpen] = useState(false);
+  const dialogRef = useRef<HTMLDivElement>(null);
+  const close = useCallback(() => {
+    setOpen(false);
+  }, []);
+  // Escape or a press outside closes it; Escape gives the focus back to where it was.
+  useDismiss(open, close, dialogRef);
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
@@ -143,28 +150,15 @@ export function QuickOpenHost(): ReactElement | null {
   }, []);
 
   if (!open) return null;
-  const close = () => {
-    setOpen(false);
-  };
   return (
-    <div
-      className="zv-quick-open__backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
-    >
+    <div className="zv-quick-open__backdrop">
       <div
+        ref={dialogRef}
         className="zv-quick-open"
         role="dialog"
         aria-modal="true"
         aria-label={IDE_TEXT.quickOpenLabel}
         data-testid="quick-open"
-        onKeyDown={(event) => {
-          if (event.key === "Escape") {
-            event.stopPropagation();
-            close();
-          }
-        }}
       >
         {root === null ? (
           <div className="zv-quick-open__note">{IDE_TEXT.quickOpenNoProject}</div>

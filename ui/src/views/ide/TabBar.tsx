@@ -23,7 +23,7 @@ export function TabBar(): ReactElement {
   useEffect(() => {
     const list = listRef.current;
     if (list === null || activePath === null) return;
-    const tab = [...list.querySelectorAll<HTMLElement>("[role=tab]")].find(
+    const tab = [...list.querySelectorAll<HTMLElement>(".zv-tabs__tab")].find(
       (element) => element.dataset["path"] === activePath,
     );
     showInList(tab);
@@ -34,17 +34,15 @@ export function TabBar(): ReactElement {
   }, [openPaths]);
 
   return (
-    <div className="zv-tabs" role="tablist" data-testid="tab-bar">
-      <div className="zv-tabs__list" ref={listRef}>
+    <div className="zv-tabs" data-testid="tab-bar">
+      <div className="zv-tabs__list" role="tablist" ref={listRef}>
         {tabs.map((tab) => {
           const selected = tab.path === activePath;
           return (
+            // The tab itself holds the name; its close button sits beside it, not inside.
             <div
               key={tab.path}
-              role="tab"
               data-path={tab.path}
-              tabIndex={0}
-              aria-selected={selected}
               className={`zv-tabs__tab${selected ? " zv-tabs__tab--active" : ""}`}
               title={tab.relPath}
               onClick={() => {
@@ -53,21 +51,26 @@ export function TabBar(): ReactElement {
               onContextMenu={(event) => {
                 attachMenu.open(event, tab.relPath);
               }}
-              onKeyDown={(event) => {
-                // Keys on the close button are the button's own.
-                if (event.target !== event.currentTarget) return;
-                if (event.key === "Enter" || event.key === " ") store.selectTab(tab.path);
-              }}
             >
-              <FileIcon name={tab.title} size={13} />
-              <span className="zv-tabs__name">{tab.title}</span>
-              {isDirty(tab) && (
-                <span
-                  className="zv-tabs__dirty"
-                  title={IDE_TEXT.unsaved}
-                  aria-label={IDE_TEXT.unsaved}
-                />
-              )}
+              <span
+                role="tab"
+                tabIndex={0}
+                aria-selected={selected}
+                className="zv-tabs__label"
+                onKeyDown={(event) => {
+                  if (event.key === "Enter" || event.key === " ") store.selectTab(tab.path);
+                }}
+              >
+                <FileIcon name={tab.title} size={13} />
+                <span className="zv-tabs__name">{tab.title}</span>
+                {isDirty(tab) && (
+                  <span
+                    className="zv-tabs__dirty"
+                    title={IDE_TEXT.unsaved}
+                    aria-label={IDE_TEXT.unsaved}
+                  />
+                )}
+              </span>
               <button
                 type="button"
                 className="zv-tabs__close"

@@ -37,7 +37,7 @@ import {
 } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
 
-import { textGroup } from "../../i18n";
+import { textGroup, translate } from "../../i18n";
 import { lineSeparatorOf } from "./lineSeparator";
 import { WINDOW_HIGHLIGHT_FROM, windowHighlighting } from "./windowHighlight";
 
@@ -240,6 +240,7 @@ export function editorExtensions(
     highlightSelectionMatches(),
     search({ top: true }),
     EditorView.contentAttributes.of({
+      "aria-label": translate("a11y.codeEditor"),
       spellcheck: "false",
       autocorrect: "off",
       autocapitalize: "off",

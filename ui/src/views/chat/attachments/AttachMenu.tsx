@@ -9,6 +9,7 @@ import {
 
 import { useI18n } from "../../../i18n";
 import { useAppStore } from "../../../shell/AppStoreContext";
+import { useDismiss } from "../../../shell/useDismiss";
 import "./attachments.css";
 
 interface MenuAt {
@@ -21,16 +22,13 @@ function AttachMenuPopup({ at, onClose }: { at: MenuAt; onClose: () => void }): 
   const store = useAppStore();
   const { t } = useI18n();
   const menuRef = useRef<HTMLDivElement>(null);
+  // Before the focus move below: Escape gives the focus back to the row or tab.
+  useDismiss(true, onClose, menuRef);
   useEffect(() => {
     menuRef.current?.querySelector("button")?.focus();
-    const closeOutside = (event: globalThis.MouseEvent) => {
-      if (!menuRef.current?.contains(event.target as Node)) onClose();
-    };
-    window.addEventListener("mousedown", closeOutside);
     window.addEventListener("blur", onClose);
     window.addEventListener("resize", onClose);
     return () => {
-      window.removeEventListener("mousedown", closeOutside);
       window.removeEventListener("blur", onClose);
       window.removeEventListener("resize", onClose);
     };
@@ -45,12 +43,6 @@ function AttachMenuPopup({ at, onClose }: { at: MenuAt; onClose: () => void }): 
       role="menu"
       style={{ left, top }}
       data-testid="attach-menu"
-      onKeyDown={(event) => {
-        if (event.key === "Escape") {
-          event.stopPropagation();
-          onClose();
-        }
-      }}
     >
       <button
         type="button"

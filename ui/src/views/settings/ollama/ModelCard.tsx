@@ -1,5 +1,6 @@
 import { Brain, Check, Copy, Download, LoaderCircle, X } from "lucide-react";
 
+import { modelRamHint, modelTagline } from "../../../models/catalogText";
 import { TIER_LABELS } from "../../../models/localCatalog";
 import type { ModelDescriptor } from "../../../models/modelDescriptor";
 import type { OllamaModelInfo } from "../../../models/ollamaTypes";
@@ -82,7 +83,9 @@ export function ModelCard(props: ModelCardProps) {
         )}
       </div>
       <div className="zv-ollama__chips">
-        {entry.ramHint && <span className="zv-ollama__chip zv-ollama__mono">{entry.ramHint}</span>}
+        {entry.ramHint && (
+          <span className="zv-ollama__chip zv-ollama__mono">{modelRamHint(entry.ramHint)}</span>
+        )}
         {entry.tier && (
           <span className={`zv-ollama__chip zv-ollama__chip--${entry.tier}`}>
             {TIER_LABELS[entry.tier]}
@@ -90,7 +93,7 @@ export function ModelCard(props: ModelCardProps) {
         )}
         <span className="zv-ollama__chip zv-ollama__chip--zero">0×</span>
       </div>
-      <p className="zv-ollama__tagline">{entry.tagline}</p>
+      <p className="zv-ollama__tagline">{modelTagline(entry)}</p>
 
       {progress && (
         <div className="zv-ollama__progress" data-testid="ollama-progress">

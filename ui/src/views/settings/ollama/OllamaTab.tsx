@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 import { OLLAMA_DOWNLOAD_URL } from "../../../agent/turnFailure";
 import { openExternal } from "../../../bridge";
 import { useI18n } from "../../../i18n";
+import { familySubtitle } from "../../../models/catalogText";
 import { LOCAL_CATALOG } from "../../../models/localCatalog";
 import { isOllamaTagInstalled } from "../../../models/modelRules";
 import { deleteOllamaModel } from "../../../models/ollamaClient";
@@ -287,7 +288,7 @@ export function OllamaTab(props: SettingsTabProps) {
         >
           <div className="zv-ollama__group-head">
             <span className="zv-ollama__group-title">{family.title}</span>
-            <span className="zv-ollama__group-subtitle">{family.subtitle}</span>
+            <span className="zv-ollama__group-subtitle">{familySubtitle(family)}</span>
           </div>
           <div className="zv-ollama__grid">
             {familyEntries.map((entry) => {
