@@ -45,21 +45,16 @@ describe("terminal rows", () => {
   });
 
   it("keeps a block's key and bounds while older lines are dropped", () => {
-    // A log that keeps 100 lines: after 130, lines 30..129 are kept.
-    expect(rows([entry("a", 130, 100)])).toEqual([
+    // A log that keeps 50 lines: after 70, lines 20..69 are kept.
+    expect(rows([entry("a", 70, 50)])).toEqual([
       "a:head",
       "a:dropped",
-      "a:0 30-64",
-      "a:1 64-128",
-      "a:2 128-130",
+      "a:0 20-32",
+      "a:1 32-64",
+      "a:2 64-70",
     ]);
-    // After 164 the first block is gone whole and the others are unchanged.
-    expect(rows([entry("a", 164, 100)])).toEqual([
-      "a:head",
-      "a:dropped",
-      "a:1 64-128",
-      "a:2 128-164",
-    ]);
+    // After 82 the first block is gone whole and the others are unchanged.
+    expect(rows([entry("a", 82, 50)])).toEqual(["a:head", "a:dropped", "a:1 32-64", "a:2 64-82"]);
   });
 
   it("finds rows across several entries", () => {
