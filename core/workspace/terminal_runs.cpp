@@ -163,7 +163,7 @@ std::optional<Clock::time_point> earliest(std::optional<Clock::time_point> a,
 TerminalRuns::~TerminalRuns() {
   end_all();
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return runs_.empty(); });
+  idle_.wait(lock, [this] { return runs_.empty() && ending_ == 0; });
 }
 
 Result<std::shared_ptr<TerminalRuns::Run>> TerminalRuns::launch(const std::string& root,
@@ -249,7 +249,7 @@ void TerminalRuns::end_all() {
     std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(run->wake.get(), &one, sizeof one);
   }
-  idle_.wait_until(lock, deadline, [this] { return runs_.empty(); });
+  idle_.wait_until(lock, deadline, [this] { return runs_.empty() && ending_ == 0; });
   lock.unlock();
   std::lock_guard telling(tell_mutex_);
   telling_ = false;
@@ -429,6 +429,10 @@ TerminalOutcome TerminalRuns::drive(const std::shared_ptr<Run>& run) {
         (chunk.stream == TerminalStream::out ? outcome.out : outcome.err) += chunk.text;
       }
     }
+    // Out of the listing before its end is told: a page that lists the runs
+    // after hearing the end must not find the run still going.
+    runs_.erase(run->id);
+    ++ending_;
   }
   tell(*run, "terminal-exit",
        {{"id", run->id},
@@ -438,10 +442,12 @@ TerminalOutcome TerminalRuns::drive(const std::shared_ptr<Run>& run) {
         {"duration_ms", outcome.duration_ms},
         {"seq", seq}});
   {
+    // Notified under the lock: a waiting destructor cannot free the
+    // registry while this thread still touches it.
     std::lock_guard lock(mutex_);
-    runs_.erase(run->id);
+    --ending_;
+    idle_.notify_all();
   }
-  idle_.notify_all();
   return outcome;
 }
 

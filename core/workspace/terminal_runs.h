@@ -95,6 +95,8 @@ class TerminalRuns {
   mutable std::mutex mutex_;
   std::condition_variable idle_;
   std::map<std::string, std::shared_ptr<Run>> runs_;
+  // Runs already out of the listing whose end is still being told.
+  std::size_t ending_ = 0;
   std::uint64_t next_id_ = 1;
   bool closing_ = false;
   // Events go out one at a time, and never after end_all has returned: the
