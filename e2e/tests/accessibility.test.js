@@ -2,7 +2,6 @@
 // `zelvorant-studio --serve`: no serious or critical violation of WCAG 2.1
 // A/AA, colour contrast included.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -13,19 +12,10 @@ import { startGatewayDouble } from "../../tools/gateway-double.mjs";
 import { openProjectShell } from "../lib/shellSetup.js";
 import { pointAtGateway } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { commitAll } from "../lib/gitProject.js";
+import { SETTINGS_TABS } from "../lib/screens.js";
 
 const PALETTES = ["dark", "light"];
-
-const SETTINGS_TABS = [
-  "account",
-  "limits",
-  "devices",
-  "ollama",
-  "servers",
-  "appearance",
-  "about",
-  "context",
-];
 
 /**
  * Known and open: the editor's tab list holds each tab's close button beside
@@ -144,15 +134,7 @@ describe("accessibility checked by axe in both palettes", () => {
     before(async () => {
       project = tempFolder("zv-e2e-axe-");
       writeFileSync(join(project.path, "main.py"), "print('old')\n");
-      const git = (...args) =>
-        execFileSync(
-          "git",
-          ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args],
-          { cwd: project.path, stdio: "pipe" },
-        );
-      git("init", "-q", "-b", "main");
-      git("add", ".");
-      git("commit", "-qm", "start");
+      commitAll(project.path);
       writeFileSync(join(project.path, "main.py"), "print('new')\n");
       shell = await openProjectShell(project.path, {
         ide: false,

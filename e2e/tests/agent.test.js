@@ -3,7 +3,6 @@
 // folder: the reply streams into the Deck, the proposed file is written on
 // approval and rolled back, and the session survives a restart of the studio.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -11,6 +10,7 @@ import { after, before, describe, it } from "node:test";
 import { startGatewayDouble } from "../../tools/gateway-double.mjs";
 import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { commitAll } from "../lib/gitProject.js";
 
 const artifacts = join(import.meta.dirname, "..", "artifacts");
 const ACCOUNT = { name: "Анна", email: "anna@example.test", password: "secret-1" };
@@ -28,10 +28,7 @@ describe("agent turn from the start screen to the project folder", () => {
     project = tempFolder("zv-e2e-project-");
     mkdirSync(join(project.path, "src"));
     writeFileSync(appFile(), ORIGINAL);
-    const git = (...args) => execFileSync("git", args, { cwd: project.path, stdio: "pipe" });
-    git("init", "-q", "-b", "main");
-    git("-c", "user.name=e2e", "-c", "user.email=e2e@example.test", "add", ".");
-    git("-c", "user.name=e2e", "-c", "user.email=e2e@example.test", "commit", "-qm", "start");
+    commitAll(project.path);
 
     gateway = await startGatewayDouble({ port: 0, sitePort: null });
     gateway.control({ reset: true, accounts: [ACCOUNT], chatChunkSize: 4, chatDelayMs: 15 });

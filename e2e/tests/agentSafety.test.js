@@ -3,12 +3,12 @@
 // double and real Git project folders: repository metadata, a file too large
 // to read, line endings, a disk edit before approval and a project switch.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { invoke, startShell } from "../lib/shellSetup.js";
+import { commitAll } from "../lib/gitProject.js";
 import { tempFolder } from "../lib/studio.js";
 
 const ORIGINAL = "export const answer = 41;\n";
@@ -18,10 +18,7 @@ function gitProject(prefix) {
   const folder = tempFolder(prefix);
   mkdirSync(join(folder.path, "src"));
   writeFileSync(join(folder.path, "src", "app.ts"), ORIGINAL);
-  const git = (...args) => execFileSync("git", args, { cwd: folder.path, stdio: "pipe" });
-  git("init", "-q", "-b", "main");
-  git("-c", "user.name=e2e", "-c", "user.email=e2e@example.test", "add", ".");
-  git("-c", "user.name=e2e", "-c", "user.email=e2e@example.test", "commit", "-qm", "start");
+  commitAll(folder.path);
   return folder;
 }
 

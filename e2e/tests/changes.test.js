@@ -10,7 +10,6 @@
 // - the chat column and the bottom panel resize by dragging and keep their
 //   sizes over a reload.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -18,6 +17,7 @@ import { after, before, describe, it } from "node:test";
 import { startGatewayDouble } from "../../tools/gateway-double.mjs";
 import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { commitAll } from "../lib/gitProject.js";
 
 const artifacts = join(import.meta.dirname, "..", "artifacts");
 const ACCOUNT = {
@@ -84,18 +84,7 @@ describe("changes dialog and IDE layout on a large repository", () => {
       file("logo.bin"),
       Buffer.from([0x89, 0x50, 0x00, 0x01, 0x02]),
     );
-    const git = (...args) =>
-      execFileSync(
-        "git",
-        ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args],
-        {
-          cwd: project.path,
-          stdio: "pipe",
-        },
-      );
-    git("init", "-q", "-b", "main");
-    git("add", ".");
-    git("commit", "-qm", "start");
+    commitAll(project.path);
     writeFileSync(file("big.txt"), numbered("new"));
     rmSync(file("gone.txt"));
     writeFileSync(

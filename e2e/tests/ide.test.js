@@ -3,12 +3,12 @@
 // saved to disk, the terminal runs bash in the folder, and the changes dialog
 // shows the diff that the core's git reports.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { openProjectShell } from "../lib/shellSetup.js";
+import { commitAll } from "../lib/gitProject.js";
 import { tempFolder } from "../lib/studio.js";
 
 const artifacts = join(import.meta.dirname, "..", "artifacts");
@@ -27,18 +27,7 @@ describe("IDE layout on a real project folder", () => {
       'fn main() {\n    println!("old");\n}\n',
     );
     writeFileSync(file("Cargo.toml"), '[package]\nname = "demo"\n');
-    const git = (...args) =>
-      execFileSync(
-        "git",
-        ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args],
-        {
-          cwd: project.path,
-          stdio: "pipe",
-        },
-      );
-    git("init", "-q", "-b", "main");
-    git("add", ".");
-    git("commit", "-qm", "start");
+    commitAll(project.path);
 
     shell = await openProjectShell(project.path);
     page = shell.page;

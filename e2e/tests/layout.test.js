@@ -8,23 +8,13 @@ import { after, before, describe, it } from "node:test";
 
 import { openProjectShell } from "../lib/shellSetup.js";
 import { tempFolder } from "../lib/studio.js";
+import { SETTINGS_TABS } from "../lib/screens.js";
 
 const SIZES = [
   { width: 960, height: 640 },
   { width: 1600, height: 1000 },
 ];
 const LANGUAGES = ["ru", "en", "de", "es", "zh"];
-const SETTINGS_TABS = [
-  "account",
-  "limits",
-  "devices",
-  "ollama",
-  "servers",
-  "appearance",
-  "about",
-  "context",
-];
-
 /**
  * Visible buttons whose own text does not fit: the button, or a text part of
  * it, is wider inside than it is drawn. User content (names, titles) may be cut

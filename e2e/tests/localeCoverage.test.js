@@ -5,7 +5,6 @@
 // about the plan and its windows; the languages' own names in the language
 // list carry their lang attribute.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -13,6 +12,8 @@ import { after, before, describe, it } from "node:test";
 import { startGatewayDouble } from "../../tools/gateway-double.mjs";
 import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+import { commitAll } from "../lib/gitProject.js";
+import { SETTINGS_TABS } from "../lib/screens.js";
 
 const ACCOUNT = {
   name: "Анна Петрова",
@@ -31,18 +32,6 @@ const OUTSIDE_CONTENT = [
   "Неделя",
   /\d+ д \d+ ч/g,
   /\d+ ч \d+ мин/g,
-];
-
-/** Every settings tab, the Ollama catalogue and the model servers included. */
-const SETTINGS_TABS = [
-  "account",
-  "limits",
-  "devices",
-  "ollama",
-  "servers",
-  "appearance",
-  "about",
-  "context",
 ];
 
 /** A new task's title and the router's short label, as each language writes them. */
@@ -105,15 +94,7 @@ describe("every screen in the chosen language", () => {
   before(async () => {
     project = tempFolder("zv-e2e-locale-");
     writeFileSync(join(project.path, "main.py"), "print('old')\n");
-    const git = (...args) =>
-      execFileSync(
-        "git",
-        ["-c", "user.name=e2e", "-c", "user.email=e2e@example.test", ...args],
-        { cwd: project.path, stdio: "pipe" },
-      );
-    git("init", "-q", "-b", "main");
-    git("add", ".");
-    git("commit", "-qm", "start");
+    commitAll(project.path);
     writeFileSync(join(project.path, "main.py"), "print('new')\n");
 
     gateway = await startGatewayDouble({ port: 0, sitePort: null });
