@@ -439,11 +439,6 @@ export class AppStore {
     this.editor.selectTab(path);
   };
 
-  /** Every change in the editor replaces the active tab's text. */
-  editActiveTab = (text: string): void => {
-    this.editor.editActiveTab(text);
-  };
-
   /** The editor hands a tab's text to the store (when it turns dirty or clean, or leaves). */
   editTab = (path: string, text: string): void => {
     this.editor.editTab(path, text);

@@ -151,12 +151,6 @@ export class EditorActions {
     if (this.tab(path)) this.access.set({ activeTabPath: path });
   }
 
-  /** The active tab's text is replaced by the editor's; a read-only tab keeps its own. */
-  editActiveTab(text: string): void {
-    const active = this.access.state().activeTabPath;
-    if (active !== null) this.editTab(active, text);
-  }
-
   /**
    * The editor's text of a tab becomes the store's copy: the editor hands it
    * when the tab turns dirty or clean and when it leaves the screen, not on

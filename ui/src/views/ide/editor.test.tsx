@@ -170,7 +170,7 @@ describe("saves write exactly what was edited", () => {
     expect(view().state.readOnly).toBe(true);
     fireEvent.keyDown(view().contentDOM, { key: "Tab" });
     act(() => {
-      store.editActiveTab("rewritten");
+      store.editTab(IMAGE, "rewritten");
     });
     expect(store.getState().editorTabs[0]?.text).toBe("\uFFFDPNG\uFFFD");
     await act(() => store.saveTab(IMAGE));
