@@ -91,19 +91,12 @@ export async function openProjectShell(projectPath, { ide = true, viewport } = {
   await signInByPassword(page, ACCOUNT);
   await page.getByTestId("start-screen").getByText("Открыть папку проекта").click();
   if (ide) await showIde(page);
-  let current = studio;
   const close = async () => {
     await browser.close();
-    await current.stop();
+    await studio.stop();
     await gateway.close();
   };
-  /** Ends the studio and starts it again on the same port and data; the page opens it anew. */
-  const restart = async () => {
-    current = await current.restart();
-    await page.goto(current.address);
-    return current;
-  };
-  return { gateway, studio, browser, page, close, restart };
+  return { gateway, studio, browser, page, close };
 }
 
 /** Switches to the IDE layout and waits for it. */

@@ -7,12 +7,20 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { openProjectShell } from "../lib/shellSetup.js";
-import { tempFolder } from "../lib/studio.js";
+import { startGatewayDouble } from "../../tools/gateway-double.mjs";
+import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
+import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
+
+const ACCOUNT = {
+  name: "Анна",
+  email: "anna@example.test",
+  password: "secret-1",
+};
 
 describe("attached files reach the model as they are on disk", () => {
-  let shell;
   let gateway;
+  let studio;
+  let browser;
   let page;
   let project;
   const parserFile = () => join(project.path, "src", "parser.ts");
@@ -59,14 +67,30 @@ describe("attached files reach the model as they are on disk", () => {
       "skip();\n",
     );
 
-    shell = await openProjectShell(project.path, { ide: false });
-    ({ gateway, page } = shell);
-    gateway.control({ chatChunkSize: 16, chatDelayMs: 5 });
+    gateway = await startGatewayDouble({ port: 0, sitePort: null });
+    gateway.control({
+      reset: true,
+      accounts: [ACCOUNT],
+      chatChunkSize: 16,
+      chatDelayMs: 5,
+    });
+    studio = await startServe({ ZELVORANT_TEST_FOLDER_DIALOG: project.path });
+    browser = await launchBrowser();
+    page = await browser.context.newPage();
+    await page.goto(studio.address);
+    await pointAtGateway(page, gateway.url);
+    await signInByPassword(page, ACCOUNT);
+    await page
+      .getByTestId("start-screen")
+      .getByText("Открыть папку проекта")
+      .click();
     await deck().waitFor();
   });
 
   after(async () => {
-    await shell?.close();
+    await browser?.close();
+    await studio?.stop();
+    await gateway?.close();
     project?.remove();
   });
 
@@ -134,7 +158,8 @@ describe("attached files reach the model as they are on disk", () => {
     assert.deepEqual(chips, ["src/parser.ts", "README.md"]);
 
     // The session is stored with its attachments: a restarted studio brings them back.
-    await shell.restart();
+    studio = await studio.restart();
+    await page.goto(studio.address);
     await page.getByTestId("start-screen").waitFor();
     await page.getByTestId("mode-deck").click();
     await page
