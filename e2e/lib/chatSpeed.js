@@ -92,12 +92,15 @@ export function chatSpeedScript() {
         gaps.push(frames[i] - frames[i - 1]);
       return { turnMs: ended - started, gaps, longTasks };
     },
-    /** Clicks a mode button and answers the time until the second frame after the view is in the page. */
+    /** Clicks a mode button and answers the time until the second frame after the view is shown. */
     async switchView(button, view) {
       const started = performance.now();
       document.querySelector(`[data-testid="${button}"]`).click();
+      // A layout kept mounted while hidden is already in the page: it must have a box again.
       await untilFrame(
-        () => document.querySelector(`[data-testid="${view}"]`) !== null,
+        () =>
+          (document.querySelector(`[data-testid="${view}"]`)?.getClientRects()
+            .length ?? 0) > 0,
       );
       return (await nextFrameDone()) - started;
     },

@@ -9,9 +9,10 @@ function useClearOfComposers(ref: RefObject<HTMLElement | null>, text: string | 
     const notice = ref.current;
     if (notice === null || text === null) return;
     const place = () => {
-      const composers = [...document.querySelectorAll('[data-testid="composer"]')].map((element) =>
-        element.getBoundingClientRect(),
-      );
+      // A hidden layout's composer has no box and covers nothing.
+      const composers = [...document.querySelectorAll('[data-testid="composer"]')]
+        .map((element) => element.getBoundingClientRect())
+        .filter((box) => box.width > 0 && box.height > 0);
       const size = notice.getBoundingClientRect();
       notice.style.bottom = `${noticeBottom(
         { width: window.innerWidth, height: window.innerHeight },
