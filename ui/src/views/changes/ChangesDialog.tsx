@@ -31,6 +31,17 @@ const ROW_PADDING_PX = 28;
  */
 const UNMEASURED_HEIGHT = 40 * DIFF_ROW_HEIGHT;
 
+/** Runs `task` once the next frame is painted (at once where nothing paints frames). */
+function afterNextPaint(task: () => void): void {
+  if (typeof requestAnimationFrame !== "function") {
+    setTimeout(task, 0);
+    return;
+  }
+  requestAnimationFrame(() => {
+    setTimeout(task, 0);
+  });
+}
+
 /**
  * The diff area: only the rows near the viewport are in the document, so a
  * diff of any length opens and scrolls at once. The rows keep the width of the
@@ -140,14 +151,15 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
       );
     };
     // The first page comes without the whole text's transfer: a large diff
-    // shows at once, and the rest fills in when the whole text is there
-    // (asked for afterwards, so that the two runs of Git do not share the machine).
+    // shows at once, and the rest fills in when the whole text is there. The
+    // whole text is asked for once the page is painted, so that neither the
+    // second run of Git nor the reading of a large answer holds up that paint.
     store.loadGitDiffPage(selected, 0, FIRST_PAGE_LINES).then(
       (first) => {
         if (!current) return;
         setPage(first);
         setLoading(false);
-        loadWhole();
+        afterNextPaint(loadWhole);
       },
       loadWhole, // The whole text's answer reports the failure.
     );
