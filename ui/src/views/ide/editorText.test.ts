@@ -3,7 +3,13 @@ import { EditorSelection, EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 
-import { editorExtensions, insertTwoSpaces, loadLanguage, textOf } from "./editorSetup";
+import {
+  editorExtensions,
+  insertTwoSpaces,
+  loadedLanguage,
+  loadLanguage,
+  textOf,
+} from "./editorSetup";
 import { lineSeparatorOf } from "./lineSeparator";
 import { coreQueryOf, markedRuns, rankPaths } from "./quickOpenSearch";
 import { highlightWindow, REHIGHLIGHT_PAUSE_MS, WINDOW_HIGHLIGHT_FROM } from "./windowHighlight";
@@ -118,6 +124,17 @@ describe("languages", () => {
     ["notes.unknown-kind", false],
   ])("%s has a language: %s", async (name, known) => {
     expect((await loadLanguage(name)) !== null).toBe(known);
+  });
+
+  it("is there without loading once one editor loaded it, so a new editor opens coloured", async () => {
+    // Go is loaded by no other test of this file.
+    expect(loadedLanguage("main.go")).toBeUndefined();
+    expect(loadedLanguage("notes.unknown-kind")).toBeNull();
+    await loadLanguage("server.go");
+    expect(loadedLanguage("main.go")).toBeInstanceOf(LanguageSupport);
+    // A large file gets the window's colouring, as when it is loaded.
+    expect(loadedLanguage("main.go", WINDOW_HIGHLIGHT_FROM)).not.toBeInstanceOf(LanguageSupport);
+    expect(loadedLanguage("main.go", WINDOW_HIGHLIGHT_FROM)).not.toBeNull();
   });
 });
 
