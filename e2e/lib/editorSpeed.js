@@ -64,22 +64,24 @@ export function editorSpeedScript() {
         "keydown",
         (event) => {
           const start = performance.now();
-          let taskWork = 0;
-          let frameStart = 0;
+          // The key's task ends before its timer fires and before the frame
+          // begins, whichever comes first: a frame that comes before the
+          // timer is not counted twice.
+          let taskEnd = Infinity;
           requestAnimationFrame(() => {
-            frameStart = performance.now();
+            const frameStart = performance.now();
             const channel = new MessageChannel();
             channel.port1.onmessage = () => {
               const end = performance.now();
               window.__zvEditorSpeed.keyTimes.push({
-                work: taskWork + (end - frameStart),
+                work: Math.min(taskEnd, frameStart) - start + (end - frameStart),
                 latency: end - event.timeStamp,
               });
             };
             channel.port2.postMessage(null);
           });
           setTimeout(() => {
-            taskWork = performance.now() - start;
+            taskEnd = performance.now();
           }, 0);
         },
         true,

@@ -1,4 +1,3 @@
-import { observeElementRect, useVirtualizer, type Rect } from "@tanstack/react-virtual";
 import { ExternalLink, FileWarning, GitCompare, RefreshCw, X } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type ReactElement } from "react";
 
@@ -14,6 +13,7 @@ import {
   linesOfPage,
   linesOfText,
 } from "./diffLines";
+import { useRowWindow } from "./fixedRows";
 import { LineCounts } from "./LineCounts";
 import "./changes.css";
 
@@ -25,18 +25,22 @@ const FIRST_PAGE_LINES = 2000;
 const OVERSCAN_ROWS = 30;
 /** Inner margin of the rows: 14 px either side, in the width the rows scroll to. */
 const ROW_PADDING_PX = 28;
-/** The area's size until it is measured: one screenful of rows. */
-const UNMEASURED_RECT: Rect = { width: 1024, height: 40 * DIFF_ROW_HEIGHT };
-
 /**
- * The area's size as the page lays it out; an area without a height yet (not
- * laid out, or a document that does no layout) counts as one screenful, so
- * the first rows are there from the start.
+ * The area's height until it is laid out (or in a document that does no
+ * layout): one screenful of rows, so that the first rows are there from the start.
  */
-const observeAreaRect: typeof observeElementRect = (instance, report) =>
-  observeElementRect(instance, (rect) => {
-    report(rect.height > 0 ? rect : UNMEASURED_RECT);
+const UNMEASURED_HEIGHT = 40 * DIFF_ROW_HEIGHT;
+
+/** Runs `task` once the next frame is painted (at once where nothing paints frames). */
+function afterNextPaint(task: () => void): void {
+  if (typeof requestAnimationFrame !== "function") {
+    setTimeout(task, 0);
+    return;
+  }
+  requestAnimationFrame(() => {
+    setTimeout(task, 0);
   });
+}
 
 /**
  * The diff area: only the rows near the viewport are in the document, so a
@@ -56,14 +60,15 @@ export function DiffText({
     [text, page],
   );
   const scroller = useRef<HTMLDivElement>(null);
-  const rows = useVirtualizer({
-    count: diff.lineCount,
-    getScrollElement: () => scroller.current,
-    estimateSize: () => DIFF_ROW_HEIGHT,
-    overscan: OVERSCAN_ROWS,
-    initialRect: UNMEASURED_RECT,
-    observeElementRect: observeAreaRect,
-  });
+  // Every row has the same height: the drawn rows follow from the scroll
+  // position alone, in constant time for any length of diff.
+  const shown = useRowWindow(
+    scroller,
+    diff.lineCount,
+    DIFF_ROW_HEIGHT,
+    OVERSCAN_ROWS,
+    UNMEASURED_HEIGHT,
+  );
   return (
     <div className="zv-changes-dialog__pane">
       {diff.binaryFiles > 0 && (
@@ -85,17 +90,18 @@ export function DiffText({
           data-testid="changes-diff"
           data-lines={diff.lineCount}
           style={{
-            height: rows.getTotalSize(),
+            height: diff.lineCount * DIFF_ROW_HEIGHT,
             width: `calc(${diff.widest}ch + ${ROW_PADDING_PX}px)`,
           }}
         >
-          {rows.getVirtualItems().map((item) => {
-            const row = diff.rowAt(item.index);
+          {Array.from({ length: shown.end - shown.start }, (_, offset) => {
+            const index = shown.start + offset;
+            const row = diff.rowAt(index);
             return (
               <div
-                key={item.index}
+                key={index}
                 className={`zv-diff__line zv-diff__line--${row.kind}`}
-                style={{ transform: `translateY(${item.start}px)` }}
+                style={{ transform: `translateY(${index * DIFF_ROW_HEIGHT}px)` }}
               >
                 {row.kind === "binary" && (
                   <span className="zv-diff__binary-label">{CHANGES_TEXT.binaryLabel}</span>
@@ -145,14 +151,15 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
       );
     };
     // The first page comes without the whole text's transfer: a large diff
-    // shows at once, and the rest fills in when the whole text is there
-    // (asked for afterwards, so that the two runs of Git do not share the machine).
+    // shows at once, and the rest fills in when the whole text is there. The
+    // whole text is asked for once the page is painted, so that neither the
+    // second run of Git nor the reading of a large answer holds up that paint.
     store.loadGitDiffPage(selected, 0, FIRST_PAGE_LINES).then(
       (first) => {
         if (!current) return;
         setPage(first);
         setLoading(false);
-        loadWhole();
+        afterNextPaint(loadWhole);
       },
       loadWhole, // The whole text's answer reports the failure.
     );

@@ -14,7 +14,7 @@ import {
   installTestCore,
   pointOllamaNowhere,
   project,
-  settle,
+  settle as settleCore,
   stateReaches,
   type TestCoreOptions,
 } from "../../shell/testCore";
@@ -22,6 +22,17 @@ import { ChangesDialogHost } from "./ChangesDialog";
 import { ChangesList } from "./ChangesList";
 
 const ROOT = "/work/app";
+
+/**
+ * Lets a frame be painted (the dialog asks for a whole diff after its first
+ * page is painted), then the core's answers arrive.
+ */
+async function settle(): Promise<void> {
+  await new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+  await settleCore();
+}
 
 function status(files: GitStatus["files"], branch = "main"): GitStatus {
   return {

@@ -7,7 +7,14 @@ import { isDirty } from "../../shell/editorTabs";
 import { liveTextOf, provideLiveText, type LiveTextSource } from "../../shell/liveTabText";
 import "../chat/syntax.css";
 import { DiskCompareDialog } from "./DiskCompareDialog";
-import { editorExtensions, languageSlot, loadLanguage, readOnlySlot, textOf } from "./editorSetup";
+import {
+  editorExtensions,
+  languageSlot,
+  loadedLanguage,
+  loadLanguage,
+  readOnlySlot,
+  textOf,
+} from "./editorSetup";
 import { lineSeparatorOf } from "./lineSeparator";
 import { IDE_TEXT } from "./ideTexts";
 import "./editor.css";
@@ -31,18 +38,40 @@ const keptStates = new Map<string, { state: EditorState; text: string }>();
  */
 const mountedHooks = new Map<string, ViewHooks>();
 
-function freshState(path: string, text: string, readOnly: boolean): EditorState {
-  return EditorState.create({
+/**
+ * A new editor state for a file's text, coloured from the start when its
+ * language is already loaded; `languageLoaded` says whether it needs loading.
+ */
+function freshState(
+  path: string,
+  name: string,
+  text: string,
+  readOnly: boolean,
+): { state: EditorState; languageLoaded: boolean } {
+  const language = loadedLanguage(name, text.length);
+  const state = EditorState.create({
     doc: text,
-    extensions: editorExtensions(text, readOnly, {
-      onSave: () => {
-        mountedHooks.get(path)?.save();
+    extensions: editorExtensions(
+      text,
+      readOnly,
+      {
+        onSave: () => {
+          mountedHooks.get(path)?.save();
+        },
+        onChange: (state) => {
+          mountedHooks.get(path)?.change(state);
+        },
       },
-      onChange: (state) => {
-        mountedHooks.get(path)?.change(state);
-      },
-    }),
+      language ?? [],
+    ),
   });
+  return { state, languageLoaded: language !== undefined };
+}
+
+/** Whether a state's language slot holds a language (plain text holds none either). */
+function hasLanguage(state: EditorState): boolean {
+  const language = languageSlot.get(state);
+  return !(Array.isArray(language) && language.length === 0);
 }
 
 interface ViewHooks {
@@ -124,10 +153,11 @@ function CodeEditor({
     const opened = currentTab();
     if (host === null || opened === undefined) return;
     const kept = keptStates.get(path);
-    const state =
+    // A kept state has its language unless its editor went before the language came.
+    const { state, languageLoaded } =
       kept !== undefined && kept.text === opened.text
-        ? kept.state
-        : freshState(path, opened.text, readOnly);
+        ? { state: kept.state, languageLoaded: hasLanguage(kept.state) }
+        : freshState(path, name, opened.text, readOnly);
     const ownHooks = hooks.current;
     mountedHooks.set(path, ownHooks);
     sync.current = {
@@ -142,9 +172,12 @@ function CodeEditor({
     source.current = { revision: opened.revision, read: () => readText(view.state) };
     const stopProviding = provideLiveText(path, source.current);
     let live = true;
-    void loadLanguage(name, state.doc.length).then((language) => {
-      if (live && language !== null) view.dispatch({ effects: languageSlot.reconfigure(language) });
-    });
+    if (!languageLoaded) {
+      void loadLanguage(name, state.doc.length).then((language) => {
+        if (live && language !== null)
+          view.dispatch({ effects: languageSlot.reconfigure(language) });
+      });
+    }
     return () => {
       live = false;
       stopProviding();
@@ -215,11 +248,14 @@ function replaceText(
   name: string,
 ): void {
   if (lineSeparatorOf(text) !== view.state.lineBreak) {
-    view.setState(freshState(path, text, readOnly));
-    void loadLanguage(name, text.length).then((language) => {
-      if (language !== null && view.dom.isConnected)
-        view.dispatch({ effects: languageSlot.reconfigure(language) });
-    });
+    const { state, languageLoaded } = freshState(path, name, text, readOnly);
+    view.setState(state);
+    if (!languageLoaded) {
+      void loadLanguage(name, text.length).then((language) => {
+        if (language !== null && view.dom.isConnected)
+          view.dispatch({ effects: languageSlot.reconfigure(language) });
+      });
+    }
     return;
   }
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });

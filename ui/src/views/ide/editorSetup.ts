@@ -12,6 +12,7 @@ import {
   HighlightStyle,
   indentOnInput,
   LanguageDescription,
+  type LanguageSupport,
   syntaxHighlighting,
 } from "@codemirror/language";
 import { languages } from "@codemirror/language-data";
@@ -209,11 +210,12 @@ export interface EditorSetupOptions {
 export const languageSlot = new Compartment();
 export const readOnlySlot = new Compartment();
 
-/** Everything an editor of one file holds, except its language (loaded later). */
+/** Everything an editor of one file holds, with its language when it is already loaded. */
 export function editorExtensions(
   text: string,
   readOnly: boolean,
   options: EditorSetupOptions,
+  language: Extension = [],
 ): Extension[] {
   return [
     EditorState.lineSeparator.of(lineSeparatorOf(text)),
@@ -221,7 +223,7 @@ export function editorExtensions(
     EditorState.phrases.of(editorPhrases()),
     EditorState.allowMultipleSelections.of(true),
     readOnlySlot.of(EditorState.readOnly.of(readOnly)),
-    languageSlot.of([]),
+    languageSlot.of(language),
     lineNumbers(),
     highlightActiveLineGutter(),
     highlightSpecialChars(),
@@ -271,22 +273,47 @@ export function editorExtensions(
   ];
 }
 
+/** The language description of a file by its name; null for plain text. */
+function languageDescriptionOf(name: string): LanguageDescription | null {
+  // Names are matched as written first (Makefile, CMakeLists.txt), then in lower case (App.TSX).
+  return (
+    LanguageDescription.matchFilename(languages, name) ??
+    LanguageDescription.matchFilename(languages, name.toLowerCase())
+  );
+}
+
+/**
+ * A loaded language for a document of `size` characters: from the
+ * window-colouring bound only the colouring of the lines on screen, so that
+ * a key never parses the whole file.
+ */
+function languageForSize(support: LanguageSupport, size: number): Extension {
+  return size >= WINDOW_HIGHLIGHT_FROM
+    ? windowHighlighting(support.language, paletteHighlight)
+    : support;
+}
+
+/**
+ * The language of a file when it needs no loading: null for plain text, the
+ * language when one editor already loaded it (so that a new editor opens
+ * coloured in its first frame), undefined while it has never been loaded.
+ */
+export function loadedLanguage(name: string, size = 0): Extension | null | undefined {
+  const description = languageDescriptionOf(name);
+  if (description === null) return null;
+  return description.support === undefined ? undefined : languageForSize(description.support, size);
+}
+
 /**
  * The language of a file by its name, loaded on demand; null for plain text.
  * A document of `size` characters from the window-colouring bound gets only
  * the colouring of the lines on screen, so that a key never parses the whole file.
  */
 export async function loadLanguage(name: string, size = 0): Promise<Extension | null> {
-  // Names are matched as written first (Makefile, CMakeLists.txt), then in lower case (App.TSX).
-  const description =
-    LanguageDescription.matchFilename(languages, name) ??
-    LanguageDescription.matchFilename(languages, name.toLowerCase());
+  const description = languageDescriptionOf(name);
   if (description === null) return null;
   try {
-    const support = await description.load();
-    return size >= WINDOW_HIGHLIGHT_FROM
-      ? windowHighlighting(support.language, paletteHighlight)
-      : support;
+    return languageForSize(await description.load(), size);
   } catch {
     return null;
   }

@@ -3,10 +3,16 @@ import { EditorSelection, EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 
-import { editorExtensions, insertTwoSpaces, loadLanguage, textOf } from "./editorSetup";
+import {
+  editorExtensions,
+  insertTwoSpaces,
+  loadedLanguage,
+  loadLanguage,
+  textOf,
+} from "./editorSetup";
 import { lineSeparatorOf } from "./lineSeparator";
 import { coreQueryOf, markedRuns, rankPaths } from "./quickOpenSearch";
-import { highlightWindow, WINDOW_HIGHLIGHT_FROM } from "./windowHighlight";
+import { highlightWindow, REHIGHLIGHT_PAUSE_MS, WINDOW_HIGHLIGHT_FROM } from "./windowHighlight";
 
 const noHooks = { onSave: () => undefined, onChange: () => undefined };
 
@@ -119,6 +125,17 @@ describe("languages", () => {
   ])("%s has a language: %s", async (name, known) => {
     expect((await loadLanguage(name)) !== null).toBe(known);
   });
+
+  it("is there without loading once one editor loaded it, so a new editor opens coloured", async () => {
+    // Go is loaded by no other test of this file.
+    expect(loadedLanguage("main.go")).toBeUndefined();
+    expect(loadedLanguage("notes.unknown-kind")).toBeNull();
+    await loadLanguage("server.go");
+    expect(loadedLanguage("main.go")).toBeInstanceOf(LanguageSupport);
+    // A large file gets the window's colouring, as when it is loaded.
+    expect(loadedLanguage("main.go", WINDOW_HIGHLIGHT_FROM)).not.toBeInstanceOf(LanguageSupport);
+    expect(loadedLanguage("main.go", WINDOW_HIGHLIGHT_FROM)).not.toBeNull();
+  });
 });
 
 describe("large documents are coloured by the window on screen", () => {
@@ -156,6 +173,7 @@ describe("large documents are coloured by the window on screen", () => {
     ["LF", "\n"],
     ["CR LF", "\r\n"],
   ])("%s lines get the token colours at their own positions", async (_case, separator) => {
+    const pause = () => new Promise((resolve) => setTimeout(resolve, REHIGHLIGHT_PAUSE_MS + 20));
     const text = lines(30_000, separator);
     expect(text.length).toBeGreaterThan(WINDOW_HIGHLIGHT_FROM);
     const language = await loadLanguage("big.ts", text.length);
@@ -177,15 +195,20 @@ describe("large documents are coloured by the window on screen", () => {
         .slice(0, 2)
         .map((line) => line.querySelector("span")?.textContent);
     expect(marked()).toEqual(["const", "const"]);
+    // A key only moves the colours with the text; the typed line is coloured
+    // once typing pauses.
     view.dispatch({ changes: { from: 0, insert: `let typed = 1;${separator}` } });
+    expect(marked()).toEqual([undefined, "const"]);
+    await pause();
     expect(marked()).toEqual(["let", "const"]);
     expect(view.state.sliceDoc().length).toBe(text.length + 14 + separator.length);
-    // A string opened and closed again inside the window: the reused parse
-    // colours every line as a fresh one does.
+    // A string opened and closed again inside the window, keys with no pause
+    // between them: the reused parse colours every line as a fresh one does.
     const at = view.state.doc.line(5).from;
     view.dispatch({ changes: { from: at, insert: '"' } });
     view.dispatch({ changes: { from: at, to: at + 1 } });
     view.dispatch({ changes: { from: view.state.doc.line(3).to, insert: " /* c */" } });
+    await pause();
     const fresh = new EditorView({
       parent,
       state: EditorState.create({

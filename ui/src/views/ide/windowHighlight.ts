@@ -1,5 +1,11 @@
 import type { Language } from "@codemirror/language";
-import { RangeSetBuilder, type EditorState, type Extension } from "@codemirror/state";
+import {
+  RangeSetBuilder,
+  StateEffect,
+  type ChangeDesc,
+  type EditorState,
+  type Extension,
+} from "@codemirror/state";
 import {
   Decoration,
   ViewPlugin,
@@ -20,6 +26,15 @@ export const WINDOW_HIGHLIGHT_FROM = 512 * 1024;
 /** Lines above the viewport parsed with it, so that most constructs begun there colour right. */
 const LEAD_LINES = 200;
 
+/**
+ * How long typing pauses before the window is parsed again: a key only moves
+ * the colours with the text, so that no key waits for a parse.
+ */
+export const REHIGHLIGHT_PAUSE_MS = 120;
+
+/** Asks the window colouring to parse again now (sent when typing paused). */
+const rehighlight = StateEffect.define();
+
 /** The range of the document parsed for the lines on screen: whole lines, with a lead above. */
 export function highlightWindow(
   state: EditorState,
@@ -37,14 +52,20 @@ interface WindowParse {
 }
 
 /**
- * The fragments of the last parse that still hold after a change, relative to
- * the new window; none when the window's start moved or a change came before it.
+ * The fragments of the last parse that still hold after the changes made
+ * since (null: none), relative to the new window; none when the window's
+ * start moved or a change came before it.
  */
-function reusable(last: WindowParse, update: ViewUpdate, from: number, length: number) {
-  if (!update.docChanged) return last.from === from ? cut(last.fragments, length) : [];
-  if (update.changes.mapPos(last.from) !== from) return [];
+function reusable(
+  last: WindowParse,
+  changes: ChangeDesc | null,
+  from: number,
+  length: number,
+): TreeFragment[] {
+  if (changes === null) return last.from === from ? cut(last.fragments, length) : [];
+  if (changes.mapPos(last.from) !== from) return [];
   const ranges: ChangedRange[] = [];
-  update.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+  changes.iterChangedRanges((fromA, toA, fromB, toB) => {
     ranges.push({
       fromA: fromA - last.from,
       toA: toA - last.from,
@@ -77,8 +98,9 @@ function cut(fragments: readonly TreeFragment[], length: number): TreeFragment[]
 /**
  * Colours the lines on screen of a large document: the text of the window is
  * parsed on its own with the language's parser (reusing the last parse where
- * the text did not change) and marked with the palette's token colours,
- * again whenever the text or the window changes.
+ * the text did not change) and marked with the palette's token colours. A
+ * window that moves is coloured at once; a change of the text only moves the
+ * colours with it, and the window is parsed again when typing pauses.
  */
 export function windowHighlighting(language: Language, highlighter: Highlighter): Extension {
   const marks = new Map<string, Decoration>();
@@ -90,12 +112,11 @@ export function windowHighlighting(language: Language, highlighter: Highlighter)
     }
     return mark;
   };
-  const decorate = (view: EditorView, last: WindowParse | null, update: ViewUpdate | null) => {
+  const decorate = (view: EditorView, last: WindowParse | null, changes: ChangeDesc | null) => {
     const { from, to } = highlightWindow(view.state, view.viewport);
     // Lines joined by "\n" whatever the file's separator: positions count one per break.
     const text = view.state.doc.sliceString(from, to, "\n");
-    const fragments =
-      last !== null && update !== null ? reusable(last, update, from, text.length) : [];
+    const fragments = last !== null ? reusable(last, changes, from, text.length) : [];
     const tree = language.parser.parse(text, fragments);
     const builder = new RangeSetBuilder<Decoration>();
     highlightTree(tree, highlighter, (start, end, classes) => {
@@ -108,16 +129,47 @@ export function windowHighlighting(language: Language, highlighter: Highlighter)
     class {
       decorations: DecorationSet;
       parse: WindowParse;
-      constructor(view: EditorView) {
+      /** The changes of the text since the last parse, or null when there were none. */
+      changes: ChangeDesc | null = null;
+      timer: ReturnType<typeof setTimeout> | null = null;
+      constructor(readonly view: EditorView) {
         ({ decorations: this.decorations, parse: this.parse } = decorate(view, null, null));
       }
       update(update: ViewUpdate) {
-        if (!update.docChanged && !update.viewportChanged) return;
+        const asked = update.transactions.some((tr) => tr.effects.some((e) => e.is(rehighlight)));
+        if (update.docChanged) {
+          this.changes =
+            this.changes === null ? update.changes.desc : this.changes.composeDesc(update.changes);
+        }
+        if (asked || (update.viewportChanged && !update.docChanged)) {
+          this.redecorate();
+        } else if (update.docChanged) {
+          this.decorations = this.decorations.map(update.changes);
+          this.schedule();
+        }
+      }
+      redecorate() {
+        this.cancel();
         ({ decorations: this.decorations, parse: this.parse } = decorate(
-          update.view,
+          this.view,
           this.parse,
-          update,
+          this.changes,
         ));
+        this.changes = null;
+      }
+      schedule() {
+        this.cancel();
+        this.timer = setTimeout(() => {
+          this.timer = null;
+          this.view.dispatch({ effects: rehighlight.of(null) });
+        }, REHIGHLIGHT_PAUSE_MS);
+      }
+      cancel() {
+        if (this.timer !== null) clearTimeout(this.timer);
+        this.timer = null;
+      }
+      destroy() {
+        this.cancel();
       }
     },
     { decorations: (plugin) => plugin.decorations },
