@@ -137,7 +137,9 @@ describe("long conversations", () => {
     // The view at the end of the finished 5000-line reply, as the last step left it.
     await page.waitForFunction(() => {
       const element = document.querySelector("[data-message-scroll]");
-      return element.scrollHeight - element.scrollTop - element.clientHeight <= 48;
+      return (
+        element.scrollHeight - element.scrollTop - element.clientHeight <= 48
+      );
     });
     await scroller.hover();
     await page.mouse.wheel(0, -3000);
@@ -146,7 +148,9 @@ describe("long conversations", () => {
     await deck().getByTestId("to-latest").click();
     await page.waitForFunction(() => {
       const element = document.querySelector("[data-message-scroll]");
-      return element.scrollHeight - element.scrollTop - element.clientHeight <= 48;
+      return (
+        element.scrollHeight - element.scrollTop - element.clientHeight <= 48
+      );
     });
     await deck().getByTestId("to-latest").waitFor({ state: "detached" });
 
@@ -165,7 +169,10 @@ describe("long conversations", () => {
     assert.ok((await distanceToEnd()) > 1000, "the view stayed up");
     await deck().getByTestId("to-latest").click();
     await idle();
-    assert.ok((await distanceToEnd()) <= 48, "back at the end after the finish");
+    assert.ok(
+      (await distanceToEnd()) <= 48,
+      "back at the end after the finish",
+    );
     await lastReply().getByText("Конец ответа.").waitFor();
     assert.equal(await deck().getByTestId("to-latest").count(), 0);
   });
@@ -285,12 +292,7 @@ describe("long conversations", () => {
     await failed.getByTestId("reply-retry").waitFor();
   });
 
-  it(
-    "opens a stored conversation at its end and reads the earlier messages as the view nears its top, keeping what is in view in place",
-    {
-      todo: "after the cases above, the message in view jumps about 200 px when the first earlier messages are drawn above it; passes alone",
-    },
-    async () => {
+  it("opens a stored conversation at its end and reads the earlier messages as the view nears its top, keeping what is in view in place", async () => {
     const count = 450;
     await page.evaluate(async (total) => {
       const call = (name, args) => window.__ZELVORANT__.invoke(name, args);
@@ -326,8 +328,13 @@ describe("long conversations", () => {
     await page.reload();
     await page.getByTestId("splash").waitFor({ state: "detached" });
     await page.getByTestId("mode-deck").click();
-    await page.getByTestId("session-list").getByText("Постраничная беседа").click();
-    await deck().getByText(`Ответ ${count - 1}`, { exact: true }).waitFor();
+    await page
+      .getByTestId("session-list")
+      .getByText("Постраничная беседа")
+      .click();
+    await deck()
+      .getByText(`Ответ ${count - 1}`, { exact: true })
+      .waitFor();
     assert.ok((await distanceToEnd()) <= 48, "opened at its end");
 
     /** The drawn messages' texts, and where the first one sits in the view. */
@@ -340,16 +347,22 @@ describe("long conversations", () => {
           ),
         ];
         return {
-          texts: items.map((item) => item.textContent.match(/(Вопрос|Ответ) \d+/)?.[0]),
+          texts: items.map(
+            (item) => item.textContent.match(/(Вопрос|Ответ) \d+/)?.[0],
+          ),
           tops: Object.fromEntries(
             items.map((item) => [
               item.textContent.match(/(Вопрос|Ответ) \d+/)?.[0],
-              item.getBoundingClientRect().top - scroller.getBoundingClientRect().top,
+              item.getBoundingClientRect().top -
+                scroller.getBoundingClientRect().top,
             ]),
           ),
         };
       });
-    assert.ok((await drawn()).texts.length <= 60, "only the last messages are drawn");
+    assert.ok(
+      (await drawn()).texts.length <= 60,
+      "only the last messages are drawn",
+    );
 
     for (let step = 0; step < 20; step++) {
       const before = await drawn();
@@ -364,7 +377,9 @@ describe("long conversations", () => {
         scroller.scrollTop = 0;
         return {
           first: items[0].textContent.match(/(Вопрос|Ответ) \d+/)[0],
-          top: items[0].getBoundingClientRect().top - scroller.getBoundingClientRect().top,
+          top:
+            items[0].getBoundingClientRect().top -
+            scroller.getBoundingClientRect().top,
           count: items.length,
         };
       });
@@ -373,12 +388,17 @@ describe("long conversations", () => {
         (was) =>
           !document
             .querySelector("[data-message-scroll]")
-            .querySelector('[data-testid="user-message"], [data-testid="assistant-message"]')
+            .querySelector(
+              '[data-testid="user-message"], [data-testid="assistant-message"]',
+            )
             .textContent.includes(was),
         atTop.first,
       );
       const after = await drawn();
-      assert.ok(after.texts.length > atTop.count, "earlier messages drawn above");
+      assert.ok(
+        after.texts.length > atTop.count,
+        "earlier messages drawn above",
+      );
       assert.ok(
         // Within a few pixels: the sizes of messages drawn above settle a frame later.
         Math.abs(after.tops[atTop.first] - atTop.top) <= 4,
@@ -389,10 +409,11 @@ describe("long conversations", () => {
     const all = await drawn();
     assert.deepEqual(
       all.texts,
-      Array.from({ length: count }, (_, i) => (i % 2 === 0 ? `Вопрос ${i}` : `Ответ ${i}`)),
+      Array.from({ length: count }, (_, i) =>
+        i % 2 === 0 ? `Вопрос ${i}` : `Ответ ${i}`,
+      ),
     );
     await deck().getByTestId("to-latest").click();
     assert.ok((await distanceToEnd()) <= 48, "back at the end");
-    },
-  );
+  });
 });

@@ -44,6 +44,7 @@ import {
 } from "../sessions";
 import { projectFiles } from "./fileChanges";
 import type { AttachmentActions } from "./attachments";
+import { frameBatch } from "./frameBatch";
 import type { SessionActions } from "./sessionActions";
 import type { StoreAccess } from "./storeAccess";
 import type { StoreQueue } from "./storeQueue";
@@ -236,10 +237,15 @@ export class TurnEngine {
     };
     // The plan steps are read as the text grows, each fragment once.
     const planSteps = new StreamingPlanSteps(replyId);
+    let steps: ReturnType<StreamingPlanSteps["append"]> = [];
+    // Fragments arriving faster than frames are shown together, once a frame.
+    const shown = frameBatch(() => {
+      changeReply((message) => streamingReply(message, text, steps));
+    });
     const onDelta = (fragment: string) => {
       text += fragment;
-      const steps = planSteps.append(fragment);
-      changeReply((message) => streamingReply(message, text, steps));
+      steps = planSteps.append(fragment);
+      shown.schedule();
     };
 
     try {
@@ -274,6 +280,8 @@ export class TurnEngine {
           });
         }
       } catch (error) {
+        // The finished reply below takes the whole text.
+        shown.cancel();
         // A stopped turn keeps its text without an error; the plan stays as it was.
         const outcome: Pick<ChatMessage, "error"> = {};
         if (!isAbortError(error, controller.signal)) {
@@ -287,10 +295,12 @@ export class TurnEngine {
         access.sessions.storeReply(sessionId, replyId, isPrivate);
         return;
       }
+      shown.flush();
       await this.complete(sessionId, replyId, text, meta, project, isPrivate);
       if (route.kind === "cloud" && !serverRoute)
         access.refreshGatewayState().catch(() => undefined);
     } finally {
+      shown.cancel();
       if (this.controller === controller) this.controller = null;
       access.set({ turnRunning: false, turnSessionId: null });
     }

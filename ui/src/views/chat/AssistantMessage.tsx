@@ -18,6 +18,8 @@ export type FileEditActions = FileEditListActions;
 
 export interface AssistantMessageProps {
   message: ChatReply;
+  /** It arrived while the conversation was shown: it animates in. */
+  arrived?: boolean;
   compact: boolean;
   models: readonly ModelDescriptor[];
   /** Change cards are shown when the active project has a folder. */
@@ -36,6 +38,7 @@ export interface AssistantMessageProps {
  */
 export const AssistantMessage = memo(function AssistantMessage({
   message,
+  arrived = false,
   compact,
   models,
   showFileEdits,
@@ -62,7 +65,10 @@ export const AssistantMessage = memo(function AssistantMessage({
   const edits = showFileEdits ? (message.fileEdits ?? []) : [];
 
   return (
-    <article className="zv-reply" data-testid="assistant-message">
+    <article
+      className={`zv-reply${arrived ? " zv-message--arrived" : ""}`}
+      data-testid="assistant-message"
+    >
       <header className="zv-reply__header">
         <BrandGlyph brand={header.brand} />
         <span className="zv-reply__label">{header.label}</span>

@@ -4,7 +4,14 @@ import { memo, useEffect, useRef, useState, type ReactElement } from "react";
 import { APPLIED_CONFIRM_MS, CHAT_TEXT, COPIED_CONFIRM_MS } from "./chatTexts";
 import { HighlightedLine } from "./HighlightedLine";
 import { LazyBlock } from "./LazyBlock";
-import { lineBlocks, lineInBlock, sameLines, type CodeSegment } from "./replySegments";
+import {
+  lastNonEmptyLineOf,
+  lineBlocksFrom,
+  lineInBlock,
+  sameLines,
+  type CodeSegment,
+} from "./replySegments";
+import { useGrowingSplit } from "./useGrowingSplit";
 
 /**
  * Applies a code block's code to a file (its own, or the open editor tab's,
@@ -65,13 +72,6 @@ function useConfirmation(durationMs: number): [boolean, () => void] {
     }, durationMs);
   };
   return [shown, show];
-}
-
-/** The index of the last line that is not blank, where a streaming caret stands. */
-export function lastNonEmptyLine(lines: readonly string[]): number {
-  for (let index = lines.length - 1; index >= 0; index--)
-    if ((lines[index] ?? "").trim() !== "") return index;
-  return lines.length - 1;
 }
 
 interface CodeRowsProps {
@@ -145,9 +145,9 @@ function CodeBlockView({ segment, onApply, caret, eagerBlocks }: CodeBlockProps)
   const [copied, showCopied] = useConfirmation(COPIED_CONFIRM_MS);
   const [question, setQuestion] = useState<WriteQuestion | null>(null);
   const [undo, setUndo] = useState<(() => Promise<boolean>) | null>(null);
-  const lines = segment.code.split("\n");
-  const caretLine = caret ? lastNonEmptyLine(lines) : -1;
-  const blocks = lineBlocks(lines);
+  // A block still being written is split again only from its last run of lines.
+  const { blocks } = useGrowingSplit(segment.code, lineBlocksFrom);
+  const caretLine = caret ? lastNonEmptyLineOf(blocks) : -1;
 
   const copy = () => {
     // A failed copy (no clipboard, no permission) is ignored.

@@ -1,15 +1,17 @@
-import { Fragment, memo, useMemo, type ReactElement, type ReactNode } from "react";
+import { Fragment, memo, type ReactElement, type ReactNode } from "react";
 
-import { CodeBlock, StreamingCaret, lastNonEmptyLine, type ApplyCodeBlock } from "./CodeBlock";
+import { CodeBlock, StreamingCaret, type ApplyCodeBlock } from "./CodeBlock";
 import { formatLine, type InlineSpan } from "./formattedLine";
 import { LazyBlock } from "./LazyBlock";
 import {
   eagerBlocksOf,
-  lineBlocks,
+  lastNonEmptyLineOf,
+  lineBlocksFrom,
   lineInBlock,
   sameLines,
-  splitReplySegments,
+  splitReplyFrom,
 } from "./replySegments";
+import { useGrowingSplit } from "./useGrowingSplit";
 
 function Spans({ spans }: { spans: readonly InlineSpan[] }): ReactElement {
   return (
@@ -120,9 +122,8 @@ const TextSegmentView = memo(function TextSegmentView({
   /** How many of the last blocks are drawn at once. */
   eagerBlocks: number;
 }): ReactElement {
-  const lines = text.split("\n");
-  const caretLine = caret ? lastNonEmptyLine(lines) : -1;
-  const blocks = lineBlocks(lines);
+  const { blocks } = useGrowingSplit(text, lineBlocksFrom);
+  const caretLine = caret ? lastNonEmptyLineOf(blocks) : -1;
   return (
     <div className="zv-text">
       {blocks.map((block, index) => (
@@ -153,7 +154,9 @@ export function FormattedText({
   /** Code blocks offer "Применить в файл" when given. */
   onApplyCode?: ApplyCodeBlock | undefined;
 }): ReactElement {
-  const segments = useMemo(() => splitReplySegments(text), [text]);
+  // Each fragment splits again only what follows the last closing fence;
+  // finished segments keep their objects and are not drawn again.
+  const { segments } = useGrowingSplit(text, splitReplyFrom);
   const eager = eagerBlocksOf(segments);
   const last = segments.length - 1;
   return (

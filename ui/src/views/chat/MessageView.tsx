@@ -19,7 +19,9 @@ import "./chat.css";
 /** Messages drawn when a conversation opens; more are drawn as the user scrolls up. */
 export const MESSAGE_WINDOW = 60;
 /** Frames over which earlier messages drawn above keep the view in place while their sizes settle. */
-const SETTLE_FRAMES = 6;
+const SETTLE_FRAMES = 90;
+/** What the user does to move the view: it ends the holding of the view at once. */
+const USER_MOVES = ["wheel", "touchstart", "keydown", "pointerdown"] as const;
 /** How near the top (in pixels) the earlier messages start to be drawn. */
 const EARLIER_MARGIN_PX = 800;
 
@@ -112,34 +114,81 @@ function useMessageWindow(
 
   // Earlier messages drawn above keep what the user looks at in place: the
   // message that was first stays where it was, whatever else moved (the
-  // browser's own anchoring, the "К последнему" button appearing below).
+  // "К последнему" button appearing below, messages above taking their real
+  // size after their estimate).
   useLayoutEffect(() => {
     const held = anchor.current;
     if (held === null || !scroller) return;
-    let placed = 0;
+    anchor.current = null;
+    /** Moves the view so that the held message is back in its place. */
     const hold = () => {
-      scroller.scrollTop += placeIn(scroller, held.element) - held.top;
-      placed = scroller.scrollTop;
+      const moved = placeIn(scroller, held.element) - held.top;
+      if (Math.abs(moved) >= 0.5) scroller.scrollTop += moved;
     };
     hold();
-    anchor.current = null;
+    let placed = scroller.scrollTop;
     // Messages drawn above settle their size over the next frames (those off
-    // screen are laid out at an estimate until the engine has seen them): hold
-    // the place for a few frames, unless the user scrolled meanwhile.
+    // screen are laid out at an estimate until the engine has seen them), and
+    // the engine may take a while to see them: the place is held for a while,
+    // on every change of the list's size before it is painted and once a
+    // frame. What the user does to move the view ends it, and so does a
+    // scroll that moved the held message (a script); a scroll that kept it in
+    // place is the engine's own scroll anchoring, and the hold goes on.
     let frame = 0;
     let left = SETTLE_FRAMES;
-    const settle = () => {
-      if (scroller.scrollTop !== placed || left-- <= 0) return;
+    let stopped = false;
+    const check = () => {
+      const moved =
+        !held.element.isConnected ||
+        (scroller.scrollTop !== placed &&
+          Math.abs(placeIn(scroller, held.element) - held.top) >= 1);
+      if (moved) {
+        stop();
+        return;
+      }
       hold();
-      frame = requestAnimationFrame(settle);
+      placed = scroller.scrollTop;
     };
-    frame = requestAnimationFrame(settle);
-    return () => {
+    const resized =
+      typeof ResizeObserver === "undefined" || content === null ? null : new ResizeObserver(check);
+    const stop = () => {
+      stopped = true;
       cancelAnimationFrame(frame);
+      resized?.disconnect();
+      for (const kind of USER_MOVES) scroller.removeEventListener(kind, stop);
     };
-  }, [startId, scroller]);
+    const settle = () => {
+      if (left-- <= 0) {
+        stop();
+        return;
+      }
+      check();
+      if (!stopped) frame = requestAnimationFrame(settle);
+    };
+    for (const kind of USER_MOVES) scroller.addEventListener(kind, stop, { passive: true });
+    if (content !== null) resized?.observe(content);
+    frame = requestAnimationFrame(settle);
+    return stop;
+  }, [startId, scroller, content]);
 
   return start;
+}
+
+/**
+ * Where the messages that arrived while the conversation is shown begin: those
+ * after its last message when it was first drawn. They alone animate in;
+ * messages read in above, or there when it opened, simply are there.
+ */
+function useArrivedFrom(conversation: string, messages: readonly ChatReply[]): number {
+  const [first, setFirst] = useState({ conversation, lastId: messages.at(-1)?.id ?? null });
+  if (first.conversation !== conversation) {
+    const fresh = { conversation, lastId: messages.at(-1)?.id ?? null };
+    setFirst(fresh);
+    return messages.length;
+  }
+  if (first.lastId === null) return 0;
+  const at = messages.findIndex((message) => message.id === first.lastId);
+  return at === -1 ? messages.length : at + 1;
 }
 
 /**
@@ -180,6 +229,7 @@ export function MessageView({
     contentRef,
     `${conversation}|${messages.at(-1)?.id ?? ""}|${running ? "running" : "idle"}`,
   );
+  const arrivedFrom = useArrivedFrom(conversation, messages) - start;
   const applyOffered = hasProject || (compact && hasEditorTab);
   const shown = start > 0 ? messages.slice(start) : messages;
 
@@ -189,15 +239,20 @@ export function MessageView({
       className={`zv-messages${compact ? " zv-messages--compact" : ""}`}
       data-testid="message-view"
     >
-      {shown.map((message) =>
+      {shown.map((message, index) =>
         message.role === "user" ? (
-          <div key={message.id} className="zv-user zv-message-slot" data-testid="user-message">
+          <div
+            key={message.id}
+            className={`zv-user zv-message-slot${index >= arrivedFrom ? " zv-message--arrived" : ""}`}
+            data-testid="user-message"
+          >
             <div className="zv-user__bubble">{message.content}</div>
           </div>
         ) : (
           <AssistantMessage
             key={message.id}
             message={message}
+            arrived={index >= arrivedFrom}
             compact={compact}
             models={models}
             showFileEdits={hasProject}

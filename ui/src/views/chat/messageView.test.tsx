@@ -77,6 +77,33 @@ describe("MessageView: messages", () => {
     expect(bubble.querySelector("strong, h3")).toBeNull();
   });
 
+  it("animates in only the messages that arrive while it is shown, not those there at opening or read in above", () => {
+    const user = (id: string): ChatReply => ({
+      id,
+      role: "user",
+      content: id,
+      createdAt: 1,
+      isStreaming: false,
+    });
+    const arrived = () =>
+      [...document.querySelectorAll<HTMLElement>(".zv-message--arrived")].map((item) =>
+        item.dataset.testid === "user-message" ? item.textContent : "reply",
+      );
+    const { rerender } = renderView([user("u2"), reply({ id: "a2", content: "ответ" })], {
+      conversationId: "s1",
+    });
+    expect(arrived()).toEqual([]);
+    rerender([
+      user("u1"),
+      reply({ id: "a1", content: "раньше" }),
+      user("u2"),
+      reply({ id: "a2", content: "ответ" }),
+      user("u3"),
+      reply({ id: "a3", isStreaming: true }),
+    ]);
+    expect(arrived()).toEqual(["u3", "reply"]);
+  });
+
   it("keeps a failed reply's partial text with the error and a retry under it", () => {
     const onRetry = vi.fn();
     renderView(
@@ -597,6 +624,99 @@ describe("MessageView: scrolling", () => {
     });
     expect(onLoadOlder).toHaveBeenCalledTimes(1);
     layout.mockRestore();
+  });
+
+  describe("earlier messages drawn above that take their size frames later", () => {
+    // The first 60 messages (drawn above) are laid out at an estimate of 160 px
+    // until the engine has seen them, then at 50 px; the others are 100 px.
+    function laidOut(scroller: HTMLElement) {
+      const sizes = { settled: false };
+      const items = () => [...scroller.querySelectorAll(".zv-message-slot, .zv-reply")];
+      const heightOf = (item: Element) => {
+        const index = Number(/\d+/.exec(item.textContent)?.[0]);
+        return index >= 60 ? 100 : sizes.settled ? 50 : 160;
+      };
+      const topOf = (item: Element) => {
+        let top = 0;
+        for (const other of items()) {
+          if (other === item) return top;
+          top += heightOf(other);
+        }
+        return 0;
+      };
+      Object.defineProperty(scroller, "scrollHeight", {
+        get: () => items().reduce((sum, item) => sum + heightOf(item), 0),
+        configurable: true,
+      });
+      vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (
+        this: Element,
+      ) {
+        const top = this === scroller ? 0 : topOf(this) - scroller.scrollTop;
+        return {
+          top,
+          y: top,
+          left: 0,
+          x: 0,
+          right: 0,
+          bottom: top,
+          width: 0,
+          height: 0,
+        } as DOMRect;
+      });
+      return { sizes, items };
+    }
+    const conversation = Array.from({ length: 120 }, (_, i) =>
+      i % 2 === 0 ? user(`u${i}`) : reply({ id: `a${i}`, content: `ответ ${i}` }),
+    );
+
+    it.each<[string, boolean]>([
+      ["settling ten frames later", false],
+      ["the engine's own scroll anchoring moving the view meanwhile", true],
+    ])("keeps the first message in place: %s", (_name, engineAnchors) => {
+      vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+      const scroller = frame({ value: 0 });
+      const { sizes, items } = laidOut(scroller);
+      renderIn(scroller, conversation);
+      const first = () => items().find((item) => item.textContent.includes("u60")) as Element;
+      act(() => {
+        scroller.scrollTop = 0;
+        fireEvent.scroll(scroller);
+      });
+      expect(items()).toHaveLength(120);
+      const place = () => first().getBoundingClientRect().top;
+      expect(place()).toBe(0);
+      for (let frames = 0; frames < 10; frames++)
+        act(() => {
+          vi.advanceTimersToNextFrame();
+        });
+      const before = scroller.scrollTop;
+      sizes.settled = true;
+      if (engineAnchors) scroller.scrollTop = before - 60 * 110;
+      act(() => {
+        vi.advanceTimersToNextFrame();
+      });
+      expect(place()).toBe(0);
+      expect(scroller.scrollTop).toBe(60 * 50);
+    });
+
+    it("lets the user move the view at once", () => {
+      vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+      const scroller = frame({ value: 0 });
+      const { sizes } = laidOut(scroller);
+      renderIn(scroller, conversation);
+      act(() => {
+        scroller.scrollTop = 0;
+        fireEvent.scroll(scroller);
+      });
+      const held = scroller.scrollTop;
+      fireEvent.wheel(scroller, { deltaY: -100 });
+      sizes.settled = true;
+      for (let frames = 0; frames < 5; frames++)
+        act(() => {
+          vi.advanceTimersToNextFrame();
+        });
+      expect(scroller.scrollTop).toBe(held);
+    });
   });
 
   it("draws the latest messages of a long conversation, not all of them", () => {

@@ -31,25 +31,52 @@ function pushText(segments: ReplySegment[], text: string): void {
 }
 
 /**
- * A reply split into text and code segments, in order. A complete fence (three
- * backticks, an info string up to the line end, the code up to the next three
- * backticks) is a code segment without one trailing line feed. After the last
- * complete fence, three backticks followed by an info line open a code segment
- * that runs to the end of the reply (it is still being written); otherwise the
- * rest is text. Empty text between fences is left out.
- *
- * @example
- * splitReplySegments("Готово:\n```ts:src/a.ts\nlet a = 1;\n```")
- * // [{ kind: "text", text: "Готово:\n" },
- * //  { kind: "code", lang: "ts", file: "src/a.ts", code: "let a = 1;", open: false }]
- * @example
- * splitReplySegments("```py\nprint(") // [{ kind: "code", lang: "py", file: null, code: "print(", open: true }]
+ * A reply's split kept from one fragment to the next: segments before `from`
+ * (the first `finished` ones) end at a closing fence, so text appended to the
+ * reply cannot change them.
  */
-export function splitReplySegments(reply: string): ReplySegment[] {
-  const segments: ReplySegment[] = [];
-  let from = 0;
-  // indexOf scanning keeps this linear in the length of the reply, which is
-  // re-split on every streamed fragment.
+export interface ReplySplit {
+  text: string;
+  segments: readonly ReplySegment[];
+  /** How many of the first segments are final. */
+  finished: number;
+  /** Where the split goes on when the reply grows: just after the last closing fence. */
+  from: number;
+}
+
+/** Whether two segments show the same thing, so that the older one may stand for both. */
+function sameSegment(a: ReplySegment, b: ReplySegment): boolean {
+  if (a.kind === "text") return b.kind === "text" && a.text === b.text;
+  return (
+    b.kind === "code" &&
+    a.code === b.code &&
+    a.open === b.open &&
+    a.lang === b.lang &&
+    a.file === b.file
+  );
+}
+
+/**
+ * A reply split into text and code segments, in order, going on from the split
+ * of an earlier version of it. A complete fence (three backticks, an info
+ * string up to the line end, the code up to the next three backticks) is a
+ * code segment without one trailing line feed. After the last complete fence,
+ * three backticks followed by an info line open a code segment that runs to the
+ * end of the reply (it is still being written); otherwise the rest is text.
+ * Empty text between fences is left out.
+ *
+ * When `reply` extends `previous.text` (a streamed fragment arrived), only the
+ * part after the last closing fence is split again, and every segment that did
+ * not change is the very object of the earlier split, so that the view draws
+ * none of them again. Any other reply is split whole.
+ */
+export function splitReplyFrom(previous: ReplySplit | null, reply: string): ReplySplit {
+  const grows =
+    previous !== null && reply.length >= previous.text.length && reply.startsWith(previous.text);
+  const segments: ReplySegment[] = grows ? previous.segments.slice(0, previous.finished) : [];
+  let from = grows ? previous.from : 0;
+  let finished = segments.length;
+  // indexOf scanning keeps this linear in the length of what is split.
   for (;;) {
     const open = reply.indexOf(FENCE, from);
     if (open === -1) break;
@@ -62,16 +89,40 @@ export function splitReplySegments(reply: string): ReplySegment[] {
       segments.push(
         codeSegment(reply.slice(open + FENCE.length, infoEnd), reply.slice(infoEnd + 1), true),
       );
-      return segments;
+      break;
     }
     pushText(segments, reply.slice(from, open));
     let code = reply.slice(infoEnd + 1, close);
     if (code.endsWith("\n")) code = code.slice(0, -1);
     segments.push(codeSegment(reply.slice(open + FENCE.length, infoEnd), code, false));
     from = close + FENCE.length;
+    finished = segments.length;
   }
-  pushText(segments, reply.slice(from));
-  return segments;
+  if (segments.length === finished) pushText(segments, reply.slice(from));
+  // The segments after the last closing fence were split again: those that
+  // came out the same keep their earlier object.
+  if (grows) {
+    for (let index = finished; index < segments.length; index++) {
+      const before = previous.segments[index];
+      const after = segments[index] as ReplySegment;
+      if (before !== undefined && sameSegment(before, after)) segments[index] = before;
+    }
+  }
+  return { text: reply, segments, finished, from };
+}
+
+/**
+ * A reply split into text and code segments, in order (see {@link splitReplyFrom}).
+ *
+ * @example
+ * splitReplySegments("Готово:\n```ts:src/a.ts\nlet a = 1;\n```")
+ * // [{ kind: "text", text: "Готово:\n" },
+ * //  { kind: "code", lang: "ts", file: "src/a.ts", code: "let a = 1;", open: false }]
+ * @example
+ * splitReplySegments("```py\nprint(") // [{ kind: "code", lang: "py", file: null, code: "print(", open: true }]
+ */
+export function splitReplySegments(reply: string): ReplySegment[] {
+  return [...splitReplyFrom(null, reply).segments];
 }
 
 /** Lines drawn as one unit: a streaming reply draws only its last block again. */
@@ -96,6 +147,62 @@ export function lineBlocks(lines: readonly string[]): LineBlock[] {
   return blocks;
 }
 
+/**
+ * A text's lines in blocks, kept from one version of the text to the next:
+ * the last block starts at `lastOffset` in `text`, and every block before it is
+ * full, so text appended to it changes only the last block (or adds blocks).
+ */
+export interface BlockSplit {
+  text: string;
+  blocks: readonly LineBlock[];
+  lastOffset: number;
+}
+
+/**
+ * A text's lines in blocks of {@link BLOCK_LINES} (as {@link lineBlocks} gives
+ * them), going on from the blocks of an earlier version of it. When `text`
+ * extends `previous.text`, only its last block is split again; every block
+ * that did not change is the very object of the earlier split. Any other text
+ * is split whole.
+ *
+ * @example lineBlocksFrom(null, "a\nb").blocks // [{ start: 0, lines: ["a", "b"] }]
+ */
+export function lineBlocksFrom(previous: BlockSplit | null, text: string): BlockSplit {
+  const last = previous?.blocks.at(-1);
+  const grows =
+    previous !== null &&
+    last !== undefined &&
+    text.length >= previous.text.length &&
+    text.startsWith(previous.text);
+  const blocks: LineBlock[] = grows ? previous.blocks.slice(0, -1) : [];
+  let offset = grows ? previous.lastOffset : 0;
+  const firstLine = grows ? last.start : 0;
+  const lines = text.slice(offset).split("\n");
+  let lastOffset = offset;
+  for (let at = 0; at < lines.length; at += BLOCK_LINES) {
+    const block = { start: firstLine + at, lines: lines.slice(at, at + BLOCK_LINES) };
+    lastOffset = offset;
+    for (const line of block.lines) offset += line.length + 1;
+    blocks.push(
+      grows && at === 0 && block.start === last.start && sameLines(block.lines, last.lines)
+        ? last
+        : block,
+    );
+  }
+  return { text, blocks, lastOffset };
+}
+
+/** The index of the last line that is not blank in a text's blocks, where a streaming caret stands. */
+export function lastNonEmptyLineOf(blocks: readonly LineBlock[]): number {
+  for (let index = blocks.length - 1; index >= 0; index--) {
+    const { start, lines } = blocks[index] as LineBlock;
+    for (let line = lines.length - 1; line >= 0; line--)
+      if ((lines[line] ?? "").trim() !== "") return start + line;
+  }
+  const last = blocks.at(-1);
+  return last === undefined ? -1 : last.start + last.lines.length - 1;
+}
+
 /** Where a segment's line stands within a block, or -1 when outside it (or when `line` is -1). */
 export function lineInBlock(block: LineBlock, line: number): number {
   const at = line - block.start;
@@ -113,9 +220,11 @@ export function sameLines(a: readonly string[], b: readonly string[]): boolean {
 /** How many blocks at the end of a reply are drawn at once, where the view usually is. */
 export const EAGER_BLOCKS = 3;
 
-function lineCount(text: string): number {
+/** How many lines `text` has, counted up to `cap` (a long text's last blocks are all that matter). */
+function lineCount(text: string, cap: number): number {
   let count = 1;
-  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) count += 1;
+  for (let at = text.indexOf("\n"); at !== -1 && count < cap; at = text.indexOf("\n", at + 1))
+    count += 1;
   return count;
 }
 
@@ -131,7 +240,8 @@ export function eagerBlocksOf(segments: readonly ReplySegment[]): number[] {
   for (let index = segments.length - 1; index >= 0 && left > 0; index--) {
     const segment = segments[index] as ReplySegment;
     const blocks = Math.ceil(
-      lineCount(segment.kind === "code" ? segment.code : segment.text) / BLOCK_LINES,
+      lineCount(segment.kind === "code" ? segment.code : segment.text, left * BLOCK_LINES) /
+        BLOCK_LINES,
     );
     const drawn = Math.min(blocks, left);
     eager[index] = drawn;
