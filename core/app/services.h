@@ -32,8 +32,16 @@ class UrlOpener {
 // looks like a cancel.
 class FolderDialog {
  public:
+  // What the dialog says: the interface passes them in its language; these
+  // are the reference texts.
+  struct Texts {
+    std::string title = "Выберите папку проекта — Zelvorant";
+    std::string accept = "Выбрать";
+    std::string cancel = "Отмена";
+  };
+
   virtual ~FolderDialog() = default;
-  virtual Result<std::optional<std::string>> pick_folder() = 0;
+  virtual Result<std::optional<std::string>> pick_folder(const Texts& texts) = 0;
 };
 
 // Brings the main window to the front (after a browser sign-in).

@@ -16,8 +16,8 @@
 namespace zv {
 namespace {
 
-Result<Json> pick_folder(FolderDialog& dialog) {
-  Result<std::optional<std::string>> chosen = dialog.pick_folder();
+Result<Json> pick_folder(FolderDialog& dialog, const FolderDialog::Texts& texts) {
+  Result<std::optional<std::string>> chosen = dialog.pick_folder(texts);
   if (!chosen.ok()) return make_error("Ошибка диалога выбора папки: " + chosen.error().message);
   if (!*chosen) return Json(nullptr);
   return Json(std::move(**chosen));
@@ -31,8 +31,16 @@ void register_workspace_commands(CommandTable& table, FolderDialog& dialog, Even
     return Job([path = std::move(path)]() -> Result<Json> { return project_summary(path); });
   });
 
-  table.add("pick_project_folder", RunsOn::worker, [&dialog](const Arguments&) -> Result<Job> {
-    return Job([&dialog] { return pick_folder(dialog); });
+  table.add("pick_project_folder", RunsOn::worker, [&dialog](const Arguments& args) -> Result<Job> {
+    // The dialog's texts in the interface's language; one not given keeps its own.
+    FolderDialog::Texts texts;
+    ZV_TRY(std::optional<std::string> title, args.optional_text("title"));
+    ZV_TRY(std::optional<std::string> accept, args.optional_text("accept"));
+    ZV_TRY(std::optional<std::string> cancel, args.optional_text("cancel"));
+    if (title && !title->empty()) texts.title = std::move(*title);
+    if (accept && !accept->empty()) texts.accept = std::move(*accept);
+    if (cancel && !cancel->empty()) texts.cancel = std::move(*cancel);
+    return Job([&dialog, texts = std::move(texts)] { return pick_folder(dialog, texts); });
   });
 
   table.add("list_project_files", RunsOn::worker, [](const Arguments& args) -> Result<Job> {

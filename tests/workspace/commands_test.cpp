@@ -99,6 +99,31 @@ TEST(WorkspaceCommands, PickProjectFolderAnswersTheChoiceOrNull) {
   EXPECT_EQ(harness.dialog.calls, 3);
 }
 
+TEST(WorkspaceCommands, PickProjectFolderSaysWhatTheInterfaceAsks) {
+  WorkspaceHarness harness;
+  ASSERT_TRUE(harness.call("pick_project_folder", nullptr).ok());
+  EXPECT_EQ(harness.dialog.texts.title, "Выберите папку проекта — Zelvorant");
+  EXPECT_EQ(harness.dialog.texts.accept, "Выбрать");
+  EXPECT_EQ(harness.dialog.texts.cancel, "Отмена");
+
+  ASSERT_TRUE(harness
+                  .call("pick_project_folder", Json{{"title", "Choose the project folder"},
+                                                    {"accept", "Choose"},
+                                                    {"cancel", "Cancel"}})
+                  .ok());
+  EXPECT_EQ(harness.dialog.texts.title, "Choose the project folder");
+  EXPECT_EQ(harness.dialog.texts.accept, "Choose");
+  EXPECT_EQ(harness.dialog.texts.cancel, "Cancel");
+
+  // A text left out or empty keeps the dialog's own; a text of the wrong kind is refused.
+  ASSERT_TRUE(harness.call("pick_project_folder", Json{{"title", "Wählen"}, {"accept", ""}}).ok());
+  EXPECT_EQ(harness.dialog.texts.title, "Wählen");
+  EXPECT_EQ(harness.dialog.texts.accept, "Выбрать");
+  EXPECT_EQ(harness.dialog.texts.cancel, "Отмена");
+  EXPECT_FALSE(harness.call("pick_project_folder", Json{{"title", 5}}).ok());
+  EXPECT_EQ(harness.dialog.calls, 3);
+}
+
 TEST(WorkspaceCommands, ListingAndStatusOfOneFolderOverlap) {
   WorkspaceHarness harness;
   testing::TempDir dir;

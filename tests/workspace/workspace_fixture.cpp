@@ -62,8 +62,9 @@ void commit_all(const std::filesystem::path& repo, const std::string& message) {
   git(repo, {"commit", "-q", "-m", message});
 }
 
-Result<std::optional<std::string>> FakeFolderDialog::pick_folder() {
+Result<std::optional<std::string>> FakeFolderDialog::pick_folder(const Texts& asked) {
   ++calls;
+  texts = asked;
   switch (answer) {
     case Answer::chosen:
       return std::optional<std::string>{folder};

@@ -35,11 +35,13 @@ void commit_all(const std::filesystem::path& repo, const std::string& message = 
 class FakeFolderDialog : public FolderDialog {
  public:
   enum class Answer { chosen, cancelled, lost };
-  Result<std::optional<std::string>> pick_folder() override;
+  Result<std::optional<std::string>> pick_folder(const Texts& texts) override;
 
   Answer answer = Answer::cancelled;
   std::string folder;
   int calls = 0;
+  // What the last call asked the dialog to say.
+  Texts texts;
 };
 
 // An event the core told, as the page would receive it.

@@ -13,8 +13,6 @@ namespace zv::platform {
 
 namespace {
 
-constexpr const char* kTitle = "Выберите папку проекта — Zelvorant";
-
 struct OpenDialog {
   GtkFolderDialog* service;
   std::shared_ptr<std::promise<std::optional<std::string>>> answer;
@@ -23,8 +21,8 @@ struct OpenDialog {
 
 }  // namespace
 
-Result<std::optional<std::string>> GtkFolderDialog::pick_folder() {
-  return pick_folder(Request{kTitle, "Выбрать", "Отмена", std::nullopt});
+Result<std::optional<std::string>> GtkFolderDialog::pick_folder(const Texts& texts) {
+  return pick_folder(Request{texts.title, texts.accept, texts.cancel, std::nullopt});
 }
 
 Result<std::optional<std::string>> GtkFolderDialog::pick_folder(const Request& request) {

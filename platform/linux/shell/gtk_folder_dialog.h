@@ -29,7 +29,7 @@ class GtkFolderDialog final : public FolderDialog {
   // Makes the dialog modal for the studio's window.
   void set_parent(StudioWindow* parent) { parent_ = parent; }
 
-  Result<std::optional<std::string>> pick_folder() override;
+  Result<std::optional<std::string>> pick_folder(const Texts& texts) override;
 
   // What a dialog shows: its title, button labels and the folder it opens in
   // (none: the dialog chooses).

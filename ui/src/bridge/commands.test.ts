@@ -104,6 +104,12 @@ const wrappers: {
   },
   { call: () => bridge.pickProjectFolder(), name: "pick_project_folder", args: {}, fallback: null },
   {
+    call: () => bridge.pickProjectFolder({ title: "Choose", accept: "OK", cancel: "Cancel" }),
+    name: "pick_project_folder",
+    args: { title: "Choose", accept: "OK", cancel: "Cancel" },
+    fallback: null,
+  },
+  {
     call: () => bridge.listProjectFiles("/p"),
     name: "list_project_files",
     args: { root: "/p" },

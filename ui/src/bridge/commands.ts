@@ -114,8 +114,11 @@ export function getProjectSummary(path: string): Promise<ProjectSummary | null> 
   return call("get_project_summary", { path }, () => null);
 }
 
-export function pickProjectFolder(): Promise<string | null> {
-  return call("pick_project_folder", {}, () => null);
+/** The native folder dialog, saying the given title and button labels. */
+export function pickProjectFolder(
+  texts: { title?: string; accept?: string; cancel?: string } = {},
+): Promise<string | null> {
+  return call("pick_project_folder", texts, () => null);
 }
 
 export function listProjectFiles(root: string): Promise<FileNode[]> {

@@ -254,7 +254,11 @@ export interface CommandSignatures {
   };
   local_search_messages: { args: { query: string; limit: number }; result: MessageSearchHit[] };
   get_project_summary: { args: { path: string }; result: ProjectSummary };
-  pick_project_folder: { args: NoArguments; result: string | null };
+  /** The dialog's title and buttons in the interface's language; one left out keeps the core's own. */
+  pick_project_folder: {
+    args: { title?: string; accept?: string; cancel?: string };
+    result: string | null;
+  };
   list_project_files: { args: { root: string }; result: FileNode[] };
   read_project_file: { args: { path: string; root?: string }; result: string };
   write_project_file: { args: { path: string; content: string; root?: string }; result: null };

@@ -1,3 +1,4 @@
+export { coreOutput, coreText } from "./coreText";
 export { Flag } from "./Flag";
 export { I18nProvider, useI18n, type I18n } from "./I18nProvider";
 export { LanguagePicker, type LanguagePickerProps } from "./LanguagePicker";

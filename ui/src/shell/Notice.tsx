@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, type RefObject } from "react";
 
+import { coreText } from "../i18n";
 import { useAppState } from "./AppStoreContext";
 import { noticeBottom } from "./noticePlace";
 
@@ -36,7 +37,7 @@ export function Notice() {
   if (notice === null) return null;
   return (
     <div ref={ref} className="zv-notice" role="status" data-testid="notice">
-      {notice}
+      {coreText(notice)}
     </div>
   );
 }

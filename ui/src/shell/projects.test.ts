@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { emptyGitStatus } from "../bridge";
 import { removeTestBridge } from "../bridge/testBridge";
+import { setLocale } from "../i18n";
 import { AppStore, NOTICE_MS } from "./appStore";
 import { fallbackName, folderPath } from "./projectEntry";
 import { installTestCore, pointOllamaNowhere, project, settle, stateReaches } from "./testCore";
@@ -81,6 +82,22 @@ describe("projects", () => {
     outcome = () => Promise.reject(new Error("Нет дисплея"));
     await store.addProjectFolder();
     expect(store.getState().notice).toBe("Нет дисплея");
+  });
+
+  it("asks the native dialog to speak the interface's language", async () => {
+    const core = installTestCore();
+    const store = new AppStore();
+    await store.addProjectFolder();
+    setLocale("en");
+    try {
+      await store.addProjectFolder();
+    } finally {
+      setLocale("ru");
+    }
+    expect(core.callsOf("pick_project_folder").map((call) => call.args)).toEqual([
+      { title: "Выберите папку проекта — Zelvorant", accept: "Выбрать", cancel: "Отмена" },
+      { title: "Choose the project folder — Zelvorant", accept: "Choose", cancel: "Cancel" },
+    ]);
   });
 
   it("opening a remembered entry de-duplicates exact paths only and takes a fresh summary", async () => {

@@ -1,6 +1,6 @@
 import anser from "anser";
 
-import { fillText, getLocale, translate } from "../i18n";
+import { coreText, fillText, getLocale, translate } from "../i18n";
 import type { TerminalEntry } from "./appState";
 import { makeId } from "./sessions";
 import { TerminalLog } from "./terminalLog";
@@ -33,12 +33,12 @@ export function newTerminalEntry(command: string, cwd: string, now: number): Ter
 
 /**
  * The text a refused start shows as error output: the message, or the
- * rejection's text form.
+ * rejection's text form, a core text in the interface's language.
  *
  * @example failureText(new Error("")) // "Error"
  */
 export function failureText(error: unknown): string {
-  return error instanceof Error && error.message !== "" ? error.message : String(error);
+  return coreText(error instanceof Error && error.message !== "" ? error.message : String(error));
 }
 
 /**

@@ -1,5 +1,6 @@
 import type { LocaleTexts } from "./ru";
 import { deCatalog } from "./catalog/de";
+import { deCore } from "./core/de";
 import { deScreens } from "./screens/de";
 
 export const de: LocaleTexts = {
@@ -274,4 +275,6 @@ export const de: LocaleTexts = {
   ...deScreens,
   // The model catalogue's texts and the default titles (their own groups).
   ...deCatalog,
+  // The core's own texts, recognised in what it answers (their own group).
+  ...deCore,
 };

@@ -1,5 +1,6 @@
 import type { LocaleTexts } from "./ru";
 import { enCatalog } from "./catalog/en";
+import { enCore } from "./core/en";
 import { enScreens } from "./screens/en";
 
 export const en: LocaleTexts = {
@@ -266,4 +267,6 @@ export const en: LocaleTexts = {
   ...enScreens,
   // The model catalogue's texts and the default titles (their own groups).
   ...enCatalog,
+  // The core's own texts, recognised in what it answers (their own group).
+  ...enCore,
 };

@@ -1,5 +1,6 @@
 import type { LocaleTexts } from "./ru";
 import { esCatalog } from "./catalog/es";
+import { esCore } from "./core/es";
 import { esScreens } from "./screens/es";
 
 export const es: LocaleTexts = {
@@ -271,4 +272,6 @@ export const es: LocaleTexts = {
   ...esScreens,
   // The model catalogue's texts and the default titles (their own groups).
   ...esCatalog,
+  // The core's own texts, recognised in what it answers (their own group).
+  ...esCore,
 };

@@ -1,4 +1,5 @@
 import { ruCatalog } from "./catalog/ru";
+import { ruCore } from "./core/ru";
 import { ruScreens } from "./screens/ru";
 
 /**
@@ -267,6 +268,8 @@ export const ru = {
   ...ruScreens,
   // The model catalogue's texts and the default titles (their own groups).
   ...ruCatalog,
+  // The core's own texts, recognised in what it answers (their own group).
+  ...ruCore,
 } as const;
 
 export type TextKey = keyof typeof ru;

@@ -1,5 +1,6 @@
 import type { LocaleTexts } from "./ru";
 import { zhCatalog } from "./catalog/zh";
+import { zhCore } from "./core/zh";
 import { zhScreens } from "./screens/zh";
 
 export const zh: LocaleTexts = {
@@ -254,4 +255,6 @@ export const zh: LocaleTexts = {
   ...zhScreens,
   // The model catalogue's texts and the default titles (their own groups).
   ...zhCatalog,
+  // The core's own texts, recognised in what it answers (their own group).
+  ...zhCore,
 };

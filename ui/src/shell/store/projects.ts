@@ -13,6 +13,7 @@ import {
   withSummary,
   type ProjectEntry,
 } from "../projectEntry";
+import { translate } from "../../i18n";
 import { SHELL_TEXT } from "../shellTexts";
 import { settled, type Alive, type StoreAccess } from "./storeAccess";
 
@@ -81,7 +82,11 @@ export class ProjectActions {
   async addProjectFolder(): Promise<void> {
     let picked: string | null;
     try {
-      picked = await pickProjectFolder();
+      picked = await pickProjectFolder({
+        title: translate("core.folderDialogTitle"),
+        accept: translate("core.folderDialogAccept"),
+        cancel: translate("core.folderDialogCancel"),
+      });
     } catch (error) {
       this.access.showNotice(messageOf(error) || SHELL_TEXT.folderDialogFailed);
       return;

@@ -11,6 +11,7 @@ import {
   type TerminalOutputEvent,
   type TerminalRunInfo,
 } from "../../bridge";
+import { coreOutput } from "../../i18n";
 import type { TerminalEntry } from "../appState";
 import type { ProjectEntry } from "../projectEntry";
 import { detectQuickCommands, isQuickCommandFile, QUICK_COMMAND_SOURCES } from "../quickCommands";
@@ -179,7 +180,7 @@ export class TerminalActions {
       if (known.has(info.id)) continue;
       const entry = newTerminalEntry(info.command, info.root, info.started_at);
       entry.runId = info.id;
-      for (const chunk of info.output) entry.output.append(chunk.stream, chunk.text);
+      for (const chunk of info.output) entry.output.append(chunk.stream, coreOutput(chunk.text));
       entry.revision = entry.output.revision;
       this.entryOfRun.set(info.id, entry.id);
       this.lastSeq.set(info.id, info.seq);
@@ -205,7 +206,7 @@ export class TerminalActions {
     const entryId = this.entryOfRun.get(item.event.id) as string;
     if (item.kind === "output") {
       const entry = this.access.state().terminalEntries.find((e) => e.id === entryId);
-      entry?.output.append(item.event.stream, item.event.text);
+      entry?.output.append(item.event.stream, coreOutput(item.event.text));
       this.scheduleRedraw();
     } else {
       this.finish(entryId, item.event);

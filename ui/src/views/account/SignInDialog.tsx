@@ -1,10 +1,11 @@
-import { useState, type FormEvent, type ReactElement } from "react";
+import { useRef, useState, type FormEvent, type ReactElement } from "react";
 
 import type { SystemInfo } from "../../bridge";
 import { ErrorBox } from "./ErrorBox";
 import { X } from "lucide-react";
 import { KeyCapLogo } from "./KeyCapLogo";
 import { LanguagePicker, useI18n, type TextKey } from "../../i18n";
+import { useDismiss } from "../../shell/useDismiss";
 import type { CompleteSignIn } from "./SignInScreen";
 import { SignInFormFields, SignInTabStrip, type SignInFieldTexts } from "./SignInFormFields";
 import {
@@ -72,6 +73,14 @@ export function SignInDialog(props: SignInDialogProps): ReactElement {
     setFields((current) => ({ ...current, [field]: value }));
   };
 
+  const dialogRef = useRef<HTMLDivElement>(null);
+  // What held the focus as the dialog first rendered, before its field took it.
+  const opener = useRef(
+    document.activeElement instanceof HTMLElement ? document.activeElement : null,
+  );
+  // Escape closes the dialog and gives the focus back to what opened it.
+  useDismiss(true, props.onClose, dialogRef, { outsidePress: false, opener });
+
   const submit = async (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
     if (!canSubmit("dialog", tab, fields)) {
@@ -105,6 +114,7 @@ export function SignInDialog(props: SignInDialogProps): ReactElement {
         aria-modal="true"
         aria-labelledby="zv-signin-dialog-title"
         data-testid="signin-dialog"
+        ref={dialogRef}
       >
         <button
           type="button"

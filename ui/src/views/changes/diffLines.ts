@@ -1,5 +1,5 @@
 import type { GitDiffPage } from "../../bridge";
-import { fillText, formatCount, pluralText } from "../../i18n";
+import { coreText, fillText, formatCount, pluralText } from "../../i18n";
 import { CHANGES_TEXT } from "./changesTexts";
 /** How a line of a unified diff is coloured. */
 export type DiffLineKind = "added" | "removed" | "hunk" | "meta" | "binary" | "plain";
@@ -185,7 +185,7 @@ export function isDeletedStatus(status: string): boolean {
  */
 export function diffFailureText(error: unknown): string {
   const message = error instanceof Error && error.message !== "" ? error.message : String(error);
-  return fillText(CHANGES_TEXT.diffFailed, { message });
+  return fillText(CHANGES_TEXT.diffFailed, { message: coreText(message) });
 }
 
 /**

@@ -18,7 +18,7 @@ import { createContext, useContext, useMemo, useState, type ReactElement } from 
 
 import type { FileEdit, FileEditStatus } from "../../agent/fileEdits";
 import { lineDiff } from "../../agent/lineDiff";
-import { useI18n, type TextKey } from "../../i18n";
+import { coreText, useI18n, type TextKey } from "../../i18n";
 import { DiffHunks } from "./DiffHunks";
 
 /** The actions of a change card, bound to its change. */
@@ -160,7 +160,7 @@ export function FileEditCard({
       {unreadable && (
         <div className="zv-chat-error-box" role="alert" data-testid="file-edit-unreadable">
           {t("fileEdit.unreadable")}
-          {edit.unreadable ? `: ${edit.unreadable}` : ""}
+          {edit.unreadable ? `: ${coreText(edit.unreadable)}` : ""}
         </div>
       )}
       {edit.truncated === true && edit.status === "pending" && (
@@ -178,7 +178,7 @@ export function FileEditCard({
         edit.error !== undefined &&
         edit.error !== "" && (
           <div className="zv-chat-error-box" role="alert">
-            {edit.error}
+            {coreText(edit.error)}
           </div>
         )
       )}

@@ -340,7 +340,7 @@ describe("unsaved text is never dropped without a question", () => {
     const { core, store } = await openIde();
     await open(store, "src/main.ts");
     typeAt(0, "x");
-    fireEvent.click(screen.getByRole("button", { name: "Закрыть main.ts" }));
+    fireEvent.click(screen.getByTitle("Закрыть main.ts"));
     await act(() => settle());
     expect(question()).toHaveTextContent("Сохранить изменения в файле «main.ts»?");
     await answer(choice);

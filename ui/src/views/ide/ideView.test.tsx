@@ -368,7 +368,7 @@ describe("tabs and editor", () => {
     const tabs = () => within(tabBar()).getAllByRole("tab");
     const close = async (name: string) => {
       await act(async () => {
-        fireEvent.click(within(tabBar()).getByRole("button", { name: `Закрыть ${name}` }));
+        fireEvent.click(within(tabBar()).getByTitle(`Закрыть ${name}`));
         await settle();
       });
     };

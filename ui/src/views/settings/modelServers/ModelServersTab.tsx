@@ -1,9 +1,10 @@
 import { Pencil, Plus, RefreshCw, Trash2 } from "lucide-react";
-import { useState, type ReactElement } from "react";
+import { useRef, useState, type ReactElement } from "react";
 
 import { useI18n } from "../../../i18n";
 import type { ModelServer, ServerModels } from "../../../models/modelServers";
 import { useAppState, useAppStore } from "../../../shell/AppStoreContext";
+import { useDismiss } from "../../../shell/useDismiss";
 import type { SettingsTabProps } from "../settingsTypes";
 import { ServerForm, type ServerFormValues } from "./ServerForm";
 import "./modelServers.css";
@@ -45,6 +46,16 @@ interface RowProps {
 function ServerRow({ server, models, onEdit, onRemove, onRefresh }: RowProps): ReactElement {
   const { t } = useI18n();
   const [confirming, setConfirming] = useState(false);
+  const confirmRef = useRef<HTMLDivElement>(null);
+  // Escape answers "no"; the focus goes back to "Удалить".
+  useDismiss(
+    confirming,
+    () => {
+      setConfirming(false);
+    },
+    confirmRef,
+    { outsidePress: false },
+  );
   return (
     <li className="zv-settings__card zv-servers__row" data-testid="server-row">
       <div className="zv-servers__row-head">
@@ -80,7 +91,12 @@ function ServerRow({ server, models, onEdit, onRemove, onRefresh }: RowProps): R
       </div>
       <ModelsLine models={models} />
       {confirming && (
-        <div className="zv-servers__confirm" role="alertdialog" aria-label={t("servers.remove")}>
+        <div
+          className="zv-servers__confirm"
+          role="alertdialog"
+          aria-label={t("servers.remove")}
+          ref={confirmRef}
+        >
           <span>{t("servers.confirmRemove").replace("{name}", server.name)}</span>
           <button
             type="button"

@@ -1,7 +1,8 @@
 import { Trash2 } from "lucide-react";
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 
 import { useI18n } from "../../../i18n";
+import { useDismiss } from "../../../shell/useDismiss";
 import { fillTemplate } from "./pullFiguresText";
 
 export interface DeleteModelButtonProps {
@@ -15,10 +16,25 @@ export function DeleteModelButton({ name, onDelete }: DeleteModelButtonProps) {
   const { t } = useI18n();
   const [asking, setAsking] = useState(false);
   const [busy, setBusy] = useState(false);
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  const confirmRef = useRef<HTMLDivElement>(null);
+  // A question answered "no" (or left with Escape) gives the focus back to "Удалить".
+  const refocus = useRef(false);
+  const cancel = () => {
+    refocus.current = true;
+    setAsking(false);
+  };
+  useDismiss(asking && !busy, cancel, confirmRef, { outsidePress: false });
+  useEffect(() => {
+    if (asking || !refocus.current) return;
+    refocus.current = false;
+    buttonRef.current?.focus();
+  }, [asking]);
   if (!asking) {
     return (
       <button
         type="button"
+        ref={buttonRef}
         className="zv-ollama__action zv-ollama__action--delete"
         data-testid="ollama-delete"
         onClick={() => {
@@ -31,7 +47,12 @@ export function DeleteModelButton({ name, onDelete }: DeleteModelButtonProps) {
     );
   }
   return (
-    <div className="zv-ollama__confirm" role="alertdialog" aria-label={t("ollama.delete")}>
+    <div
+      className="zv-ollama__confirm"
+      role="alertdialog"
+      aria-label={t("ollama.delete")}
+      ref={confirmRef}
+    >
       <span className="zv-ollama__confirm-text">
         {fillTemplate(t("ollama.deleteConfirm"), { name })}
       </span>
@@ -55,9 +76,7 @@ export function DeleteModelButton({ name, onDelete }: DeleteModelButtonProps) {
         className="zv-ollama__action"
         autoFocus
         disabled={busy}
-        onClick={() => {
-          setAsking(false);
-        }}
+        onClick={cancel}
       >
         {t("ollama.deleteCancel")}
       </button>
