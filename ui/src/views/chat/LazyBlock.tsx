@@ -1,6 +1,26 @@
-import { useRef, type ReactElement, type ReactNode } from "react";
+import {
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactElement,
+  type ReactNode,
+} from "react";
 
 import { useNearViewport } from "./useNearViewport";
+
+/**
+ * A drawn block's style once its real height is known: off screen it then
+ * costs no style, layout or paint, and stands in at the height it was drawn
+ * with (or last had on screen), so that nothing above the view moves when it
+ * is skipped. A reply streamed while the view followed its end has every
+ * block drawn; without this, showing its conversation again after a switch of
+ * layouts laid out every one of them.
+ */
+function skippedOffScreen(drawnPx: number): CSSProperties {
+  return { contentVisibility: "auto", containIntrinsicSize: `auto ${drawnPx}px` };
+}
 
 /**
  * A block of a long reply: drawn when `eager` or once near the viewport, until
@@ -20,14 +40,21 @@ export function LazyBlock({
 }): ReactElement {
   const box = useRef<HTMLDivElement>(null);
   const near = useNearViewport(box, eager);
+  // Measured once, before paint, from the block's first full layout.
+  const [drawnPx, setDrawnPx] = useState<number | null>(null);
+  useLayoutEffect(() => {
+    if (near && drawnPx === null && box.current !== null) setDrawnPx(box.current.offsetHeight);
+  }, [near, drawnPx]);
+  const style = !near
+    ? { height: estimatePx }
+    : drawnPx === null
+      ? undefined
+      : skippedOffScreen(drawnPx);
+  // Telling the block its height draws nothing again.
+  const content = useMemo(() => (near ? draw() : null), [near, draw]);
   return (
-    <div
-      ref={box}
-      className={className}
-      style={near ? undefined : { height: estimatePx }}
-      data-drawn={near ? undefined : "later"}
-    >
-      {near ? draw() : null}
+    <div ref={box} className={className} style={style} data-drawn={near ? undefined : "later"}>
+      {content}
     </div>
   );
 }
