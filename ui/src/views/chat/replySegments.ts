@@ -86,8 +86,7 @@ function sameSegment(a: ReplySegment, b: ReplySegment): boolean {
  * none of them again. Any other reply is split whole.
  */
 export function splitReplyFrom(previous: ReplySplit | null, reply: string): ReplySplit {
-  const grows =
-    previous !== null && reply.length >= previous.text.length && reply.startsWith(previous.text);
+  const grows = previous !== null && goesOn(previous.text, reply);
   const segments: ReplySegment[] = grows ? previous.segments.slice(0, previous.finished) : [];
   let from = grows ? previous.from : 0;
   let finished = segments.length;
