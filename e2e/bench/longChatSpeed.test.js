@@ -17,6 +17,7 @@ import { after, before, describe, it } from "node:test";
 
 import { benchEngine, openBenchShell } from "../lib/benchShell.js";
 import { chatSpeedScript, longReply } from "../lib/chatSpeed.js";
+import { cpuProfileFolder, profileCpu } from "../lib/cpuProfile.js";
 import { percentile } from "../lib/editorSpeed.js";
 import { waitInPage } from "../lib/pageDriver.js";
 import { ACCOUNT } from "../lib/shellSetup.js";
@@ -122,6 +123,10 @@ describe("long conversation speed figures", () => {
   let driver;
   let project;
   const figures = { browser: engine };
+  // ZV_BENCH_CPU_PROFILE=<folder>: Chromium's CPU profile of each phase.
+  const profileFolder = engine === "chromium" ? cpuProfileFolder() : null;
+  const profiled = (name, work) =>
+    profileFolder ? profileCpu(shell.page, profileFolder, name, work) : work();
 
   before(async () => {
     project = tempFolder("zv-e2e-long-chat-speed-");
@@ -129,7 +134,10 @@ describe("long conversation speed figures", () => {
     driver = shell.driver;
     await waitInPage(
       driver,
-      () => !!document.querySelector('[data-testid="deck-view"] [data-testid="composer"] textarea'),
+      () =>
+        !!document.querySelector(
+          '[data-testid="deck-view"] [data-testid="composer"] textarea',
+        ),
       null,
       { what: "the Deck's composer" },
     );
@@ -169,10 +177,15 @@ describe("long conversation speed figures", () => {
 
     gateway.control({ chatReplies: [reply] });
     await driver.evaluate(fillDeckComposer, "Напиши большой ответ");
-    const turn = await driver.evaluate(() => window.__zvChatSpeed.streamTurn());
+    const turn = await profiled("stream", () =>
+      driver.evaluate(() => window.__zvChatSpeed.streamTurn()),
+    );
     await waitInPage(
       driver,
-      () => document.querySelector('[data-testid="deck-view"]')?.textContent.includes("Конец ответа."),
+      () =>
+        document
+          .querySelector('[data-testid="deck-view"]')
+          ?.textContent.includes("Конец ответа."),
       null,
       { what: "the reply's end" },
     );
@@ -196,10 +209,14 @@ describe("long conversation speed figures", () => {
     const toDeck = [];
     for (let run = 0; run < SWITCHES; run++) {
       toIde.push(
-        await driver.evaluate(() => window.__zvChatSpeed.switchView("mode-ide", "ide-view")),
+        await driver.evaluate(() =>
+          window.__zvChatSpeed.switchView("mode-ide", "ide-view"),
+        ),
       );
       toDeck.push(
-        await driver.evaluate(() => window.__zvChatSpeed.switchView("mode-deck", "deck-view")),
+        await driver.evaluate(() =>
+          window.__zvChatSpeed.switchView("mode-deck", "deck-view"),
+        ),
       );
     }
     figures.viewSwitch = {
@@ -211,7 +228,10 @@ describe("long conversation speed figures", () => {
   });
 
   it("opens a stored session of 20,000 messages and types in its composer", async () => {
-    await driver.evaluate(storeLongSession, { count: STORED_MESSAGES, now: Date.now() });
+    await driver.evaluate(storeLongSession, {
+      count: STORED_MESSAGES,
+      now: Date.now(),
+    });
     await driver.reload();
     await driver.evaluate(() => {
       document.querySelector('[data-testid="mode-deck"]').click();
@@ -219,14 +239,19 @@ describe("long conversation speed figures", () => {
     });
     await waitInPage(
       driver,
-      () => document.querySelector('[data-testid="session-list"]')?.textContent.includes("Длинная беседа"),
+      () =>
+        document
+          .querySelector('[data-testid="session-list"]')
+          ?.textContent.includes("Длинная беседа"),
       null,
       { what: "the long session in the list" },
     );
     await driver.evaluate(chatSpeedScript);
-    const openMs = await driver.evaluate(
-      (last) => window.__zvChatSpeed.openSession("Длинная беседа", last),
-      `Ответ ${STORED_MESSAGES - 1}:`,
+    const openMs = await profiled("open-session", () =>
+      driver.evaluate(
+        (last) => window.__zvChatSpeed.openSession("Длинная беседа", last),
+        `Ответ ${STORED_MESSAGES - 1}:`,
+      ),
     );
 
     // The core's part: the page the view reads, and the whole history for comparison.
@@ -247,21 +272,30 @@ describe("long conversation speed figures", () => {
     });
     await driver.evaluate(() => {
       window.__zvChatSpeed.recordKeys();
-      document.querySelector('[data-testid="deck-view"] [data-testid="composer"] textarea').focus();
+      document
+        .querySelector(
+          '[data-testid="deck-view"] [data-testid="composer"] textarea',
+        )
+        .focus();
       return true;
     });
     // Latin letters: letters outside the US layout are typed as text, without key events.
     const text = "typing a long line in the composer of a long conversation "
       .repeat(2)
       .slice(0, KEYS);
-    for (const key of text) {
-      await driver.press(key);
-      await new Promise((resolve) => setTimeout(resolve, 40));
-    }
+    await profiled("typing", async () => {
+      for (const key of text) {
+        await driver.press(key);
+        await new Promise((resolve) => setTimeout(resolve, 40));
+      }
+    });
     // The last keys' frames come after the typing returns.
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const typed = await driver.evaluate(
-      () => document.querySelector('[data-testid="deck-view"] [data-testid="composer"] textarea').value,
+      () =>
+        document.querySelector(
+          '[data-testid="deck-view"] [data-testid="composer"] textarea',
+        ).value,
     );
     const keys = await driver.evaluate(() => window.__zvChatSpeed.keyTimes);
     figures.storedSession = {

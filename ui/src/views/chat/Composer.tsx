@@ -106,14 +106,22 @@ export function Composer({
   const blank = draft.trim() === "";
   const model = selectedModel(models, choice.modelId);
 
-  // The text area grows with its content up to its cap, then scrolls.
+  // The text area grows with its content up to its cap, then scrolls. A
+  // growing text is measured as it stands (one layout per key); only a
+  // shorter one collapses the area first to find its smaller height.
+  const measured = useRef<{ length: number; sizing: Sizing } | null>(null);
   useLayoutEffect(() => {
     const area = textRef.current;
     if (!area) return;
-    area.style.height = "auto";
-    const height = Math.min(sizing.max, Math.max(sizing.min, area.scrollHeight));
-    area.style.height = `${height}px`;
-    area.style.overflowY = area.scrollHeight > sizing.max ? "auto" : "hidden";
+    const before = measured.current;
+    measured.current = { length: draft.length, sizing };
+    if (before === null || before.sizing !== sizing || draft.length < before.length)
+      area.style.height = "auto";
+    const content = area.scrollHeight;
+    const height = `${Math.min(sizing.max, Math.max(sizing.min, content))}px`;
+    if (area.style.height !== height) area.style.height = height;
+    const overflow = content > sizing.max ? "auto" : "hidden";
+    if (area.style.overflowY !== overflow) area.style.overflowY = overflow;
   }, [draft, sizing]);
 
   const submitIfReady = () => {

@@ -31,8 +31,17 @@ function Spans({ spans }: { spans: readonly InlineSpan[] }): ReactElement {
   );
 }
 
-function TextLine({ line, caret }: { line: string; caret: ReactNode }): ReactElement {
+/** A line of text; one that did not change is not drawn again with its block. */
+const TextLine = memo(function TextLine({
+  line,
+  withCaret,
+}: {
+  line: string;
+  /** The streaming caret follows this line. */
+  withCaret: boolean;
+}): ReactElement {
   const shown = formatLine(line);
+  const caret: ReactNode = withCaret && <StreamingCaret />;
   switch (shown.kind) {
     case "gap":
       return <div className="zv-text__gap">{caret}</div>;
@@ -68,7 +77,7 @@ function TextLine({ line, caret }: { line: string; caret: ReactNode }): ReactEle
         </p>
       );
   }
-}
+});
 
 /** The height a block of text is given before it is drawn, per line. */
 const TEXT_LINE_ESTIMATE_PX = 24;
@@ -91,7 +100,7 @@ const TextBlock = memo(
   }): ReactElement {
     const draw = () =>
       lines.map((line, index) => (
-        <TextLine key={index} line={line} caret={index === caretLine && <StreamingCaret />} />
+        <TextLine key={index} line={line} withCaret={index === caretLine} />
       ));
     if (!blocked) return <>{draw()}</>;
     return (

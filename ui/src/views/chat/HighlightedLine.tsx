@@ -1,10 +1,14 @@
-import type { ReactElement } from "react";
+import { memo, type ReactElement } from "react";
 
 import { highlightLine } from "./highlightLine";
 import "./syntax.css";
 
-/** One line of code coloured for its language; an empty line is a line break. */
-export function HighlightedLine({
+/**
+ * One line of code coloured for its language; an empty line is a line break.
+ * A line that did not change is not coloured again when its block is drawn
+ * again (the last block of a streaming reply, on every frame).
+ */
+export const HighlightedLine = memo(function HighlightedLine({
   line,
   language,
 }: {
@@ -29,4 +33,4 @@ export function HighlightedLine({
       )}
     </>
   );
-}
+});

@@ -1,5 +1,6 @@
 import { ArrowDown } from "lucide-react";
 import {
+  memo,
   useCallback,
   useEffect,
   useLayoutEffect,
@@ -194,9 +195,10 @@ function useArrivedFrom(conversation: string, messages: readonly ChatReply[]): n
 /**
  * A session's conversation. It keeps its end in view as it grows unless the
  * user scrolled up, shows "К последнему" while away from the end, and draws
- * only the latest messages until the user scrolls towards earlier ones.
+ * only the latest messages until the user scrolls towards earlier ones. It is
+ * not drawn again for a change around it (a key typed in the composer beside it).
  */
-export function MessageView({
+export const MessageView = memo(function MessageView({
   messages,
   compact = false,
   running,
@@ -270,4 +272,4 @@ export function MessageView({
       )}
     </div>
   );
-}
+});

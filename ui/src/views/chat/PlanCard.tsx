@@ -1,5 +1,5 @@
 import { Check, ChevronDown, Circle, ListChecks, LoaderCircle } from "lucide-react";
-import { useState, type ReactElement } from "react";
+import { memo, useState, type ReactElement } from "react";
 
 import type { PlanStep } from "../../agent/planSteps";
 import { useI18n } from "../../i18n";
@@ -24,6 +24,24 @@ function StepGlyph({ step }: { step: ShownPlanStep }): ReactElement {
   if (stepIsDone(step)) return <Check size={14} className="zv-plan__glyph zv-chat-ok" />;
   return <Circle size={13} className="zv-plan__glyph zv-chat-muted" />;
 }
+
+/** One step of the list; a step whose state did not change is not drawn again while the reply streams. */
+const PlanStepRow = memo(
+  function PlanStepRow({ step }: { step: ShownPlanStep }): ReactElement {
+    return (
+      <li
+        className={`zv-plan__step zv-plan__step--${step.status === "in_progress" ? "active" : stepIsDone(step) ? "done" : "pending"}`}
+      >
+        <StepGlyph step={step} />
+        <span>{step.title}</span>
+      </li>
+    );
+  },
+  (before, after) =>
+    before.step.title === after.step.title &&
+    before.step.status === after.step.status &&
+    stepIsDone(before.step) === stepIsDone(after.step),
+);
 
 /** The agent's plan in a reply: a foldable checklist with a progress bar. */
 export function PlanCard({
@@ -77,13 +95,7 @@ export function PlanCard({
       {open && (
         <ol className="zv-plan__steps">
           {steps.map((step) => (
-            <li
-              key={step.id}
-              className={`zv-plan__step zv-plan__step--${step.status === "in_progress" ? "active" : stepIsDone(step) ? "done" : "pending"}`}
-            >
-              <StepGlyph step={step} />
-              <span>{step.title}</span>
-            </li>
+            <PlanStepRow key={step.id} step={step} />
           ))}
         </ol>
       )}

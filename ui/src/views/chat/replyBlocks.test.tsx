@@ -66,26 +66,26 @@ describe("lineBlocks", () => {
 });
 
 describe("a streaming reply draws again only its last block", () => {
-  it("in a long text: a fragment on the last line draws one block of 40 lines", () => {
+  it("in a long text: a fragment on the last line draws that line alone", () => {
     const next = streamed(numbered(200, "строка"));
-    expect(next(`${numbered(200, "строка")} и ещё`)).toEqual({ text: 40, code: 0 });
-    // A new line opens a sixth block; the caret leaves the fifth, which is
-    // drawn once more.
-    expect(next(`${numbered(200, "строка")} и ещё\nновая`)).toEqual({ text: 41, code: 0 });
-    // More of that line: only the sixth block.
+    expect(next(`${numbered(200, "строка")} и ещё`)).toEqual({ text: 1, code: 0 });
+    // A new line opens a sixth block; the caret leaves the fifth's last line,
+    // which is drawn once more, beside the new line.
+    expect(next(`${numbered(200, "строка")} и ещё\nновая`)).toEqual({ text: 2, code: 0 });
+    // More of that line: only that line.
     expect(next(`${numbered(200, "строка")} и ещё\nновая строка`)).toEqual({ text: 1, code: 0 });
   });
 
-  it("in a long open code block: only the rows of the last block are coloured again", () => {
+  it("in a long open code block: only the line that grew is coloured again", () => {
     const head = `Код:\n\`\`\`ts\n${numbered(120, "let x =")}`;
     const next = streamed(head);
-    expect(next(`${head};`)).toEqual({ text: 0, code: 40 });
-    // The block closes and text follows: the caret leaves the code, so its
-    // last block is drawn once more; the new text is drawn.
+    expect(next(`${head};`)).toEqual({ text: 0, code: 1 });
+    // The block closes and text follows: the caret leaves the code, whose
+    // lines stay as they were; the new text is drawn.
     const closed = `${head};\n\`\`\`\nГотово`;
-    expect(next(closed)).toEqual({ text: 2, code: 40 });
-    // The finished reply drops the caret: only the block that had it is drawn.
-    expect(next(closed, false)).toEqual({ text: 2, code: 0 });
+    expect(next(closed)).toEqual({ text: 2, code: 0 });
+    // The finished reply drops the caret: only the line that had it is drawn.
+    expect(next(closed, false)).toEqual({ text: 1, code: 0 });
   });
 
   it("shows every line once, with its own number, across blocks", () => {

@@ -130,6 +130,10 @@ describe("splitReplyFrom", () => {
     const first = splitReplyFrom(null, "Начало\n```ts\nlet a");
     const replaced = splitReplyFrom(first, "Другой ответ");
     expect(replaced.segments).toEqual([text("Другой ответ")]);
+    // Longer than the earlier text, but not going on from it.
+    expect(splitReplyFrom(replaced, "```py\nДругой ответ, длиннее").segments).toEqual([
+      code("py", null, "Другой ответ, длиннее", true),
+    ]);
     expect(splitReplyFrom(replaced, "").segments).toEqual([]);
   });
 });

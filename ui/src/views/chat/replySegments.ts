@@ -44,6 +44,21 @@ export interface ReplySplit {
   from: number;
 }
 
+/** How many of the earlier text's last characters are compared to tell that a text went on from it. */
+const TAIL_CHECK = 64;
+
+/**
+ * Whether `text` goes on from `earlier`: at least as long, with the same
+ * characters where the earlier one ended. A streamed text only grows, and one
+ * started again (a retry) begins empty, so this tells them apart without
+ * comparing (or copying) a long text whole on every fragment.
+ */
+function goesOn(earlier: string, text: string): boolean {
+  if (text.length < earlier.length) return false;
+  const from = Math.max(0, earlier.length - TAIL_CHECK);
+  return text.startsWith(earlier.slice(from), from);
+}
+
 /** Whether two segments show the same thing, so that the older one may stand for both. */
 function sameSegment(a: ReplySegment, b: ReplySegment): boolean {
   if (a.kind === "text") return b.kind === "text" && a.text === b.text;
@@ -65,14 +80,13 @@ function sameSegment(a: ReplySegment, b: ReplySegment): boolean {
  * end of the reply (it is still being written); otherwise the rest is text.
  * Empty text between fences is left out.
  *
- * When `reply` extends `previous.text` (a streamed fragment arrived), only the
+ * When `reply` goes on from `previous.text` (a streamed fragment arrived), only the
  * part after the last closing fence is split again, and every segment that did
  * not change is the very object of the earlier split, so that the view draws
  * none of them again. Any other reply is split whole.
  */
 export function splitReplyFrom(previous: ReplySplit | null, reply: string): ReplySplit {
-  const grows =
-    previous !== null && reply.length >= previous.text.length && reply.startsWith(previous.text);
+  const grows = previous !== null && goesOn(previous.text, reply);
   const segments: ReplySegment[] = grows ? previous.segments.slice(0, previous.finished) : [];
   let from = grows ? previous.from : 0;
   let finished = segments.length;
@@ -169,11 +183,7 @@ export interface BlockSplit {
  */
 export function lineBlocksFrom(previous: BlockSplit | null, text: string): BlockSplit {
   const last = previous?.blocks.at(-1);
-  const grows =
-    previous !== null &&
-    last !== undefined &&
-    text.length >= previous.text.length &&
-    text.startsWith(previous.text);
+  const grows = previous !== null && last !== undefined && goesOn(previous.text, text);
   const blocks: LineBlock[] = grows ? previous.blocks.slice(0, -1) : [];
   let offset = grows ? previous.lastOffset : 0;
   const firstLine = grows ? last.start : 0;

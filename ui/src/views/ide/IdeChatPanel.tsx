@@ -1,8 +1,9 @@
-import { useMemo, type ReactElement } from "react";
+import { useCallback, useMemo, type ReactElement } from "react";
 
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
 import { activeSession } from "../../shell/sessions";
 import { ChatPanel, useAvailableModels } from "../chat";
+import type { ApplyCodeBlock } from "../chat/CodeBlock";
 import { useComposerAttachments } from "../chat/attachments/ComposerAttachments";
 
 /** The IDE's chat column, bound to the active session and the active editor tab. */
@@ -20,6 +21,19 @@ export function IdeChatPanel(): ReactElement {
   const models = useAvailableModels();
   const attached = useComposerAttachments();
   const installedModelNames = useMemo(() => installed.map((model) => model.name), [installed]);
+  const sessionId = session?.id ?? null;
+  // Stable, so that a key typed in the composer does not draw the conversation again.
+  const onApplyCode = useCallback<ApplyCodeBlock>(
+    (code, language, file) => void store.applyCodeBlock(code, language, file),
+    [store],
+  );
+  const onLoadOlder = useCallback(() => {
+    if (sessionId !== null) void store.loadOlderMessages(sessionId);
+  }, [store, sessionId]);
+  const view = useMemo(
+    () => ({ models, hasProject, fileEditActions: store, onApplyCode, onLoadOlder }),
+    [models, hasProject, store, onApplyCode, onLoadOlder],
+  );
   const choice = useMemo(
     () => ({
       modelId: session?.modelId ?? "auto",
@@ -49,15 +63,7 @@ export function IdeChatPanel(): ReactElement {
         attachments: attached.attachments,
         onMention: attached.onMention,
       }}
-      view={{
-        models,
-        hasProject,
-        fileEditActions: store,
-        onApplyCode: (code, language, file) => void store.applyCodeBlock(code, language, file),
-        onLoadOlder: () => {
-          if (session) void store.loadOlderMessages(session.id);
-        },
-      }}
+      view={view}
     />
   );
 }

@@ -99,8 +99,9 @@ function cut(fragments: readonly TreeFragment[], length: number): TreeFragment[]
  * Colours the lines on screen of a large document: the text of the window is
  * parsed on its own with the language's parser (reusing the last parse where
  * the text did not change) and marked with the palette's token colours. A
- * window that moves is coloured at once; a change of the text only moves the
- * colours with it, and the window is parsed again when typing pauses.
+ * window moved by scrolling is coloured at once; a change of the text only
+ * moves the colours with it (lines it brings on screen stay plain meanwhile),
+ * and the window is parsed again when typing pauses.
  */
 export function windowHighlighting(language: Language, highlighter: Highlighter): Extension {
   const marks = new Map<string, Decoration>();

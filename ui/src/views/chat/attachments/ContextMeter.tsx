@@ -1,4 +1,4 @@
-import type { ReactElement } from "react";
+import { useMemo, type ReactElement } from "react";
 
 import { BUDGET_WARNING_SHARE, estimateTokens } from "../../../agent/attachedContext";
 import { useI18n } from "../../../i18n";
@@ -23,7 +23,8 @@ export function isNearBudget(attachedChars: number, budget: number): boolean {
 /** The size of the next turn in characters and estimated tokens (characters / 4). */
 export function ContextMeter({ chars, attachedChars, budget }: ContextMeterProps): ReactElement {
   const { t, locale } = useI18n();
-  const format = new Intl.NumberFormat(locale);
+  // Made once per language: a formatter is costly to make, and the meter is drawn on every key.
+  const format = useMemo(() => new Intl.NumberFormat(locale), [locale]);
   const fill = (text: string) =>
     text
       .replace("{chars}", format.format(chars))
