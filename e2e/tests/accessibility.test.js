@@ -14,15 +14,16 @@ import { pointAtGateway } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
 import { commitAll } from "../lib/gitProject.js";
 import { SETTINGS_TABS } from "../lib/screens.js";
+import {
+  askUnsavedQuestion,
+  dirtyThenChangedOnDisk,
+  loadFromDisk,
+  openDiskCompare,
+  streamCutReply,
+  streamPlanAndChange,
+} from "../lib/dialogWalks.js";
 
 const PALETTES = ["dark", "light"];
-
-/**
- * Known and open: the editor's tab list holds each tab's close button beside
- * the tab, which the tab-list pattern does not allow; moving it out changes the
- * tab bar's layout and its tests, left for the IDE's own work.
- */
-const KNOWN = [/^aria-required-children: \.zv-tabs__list /];
 
 /** The serious and critical violations on the page, one line each with where they are. */
 async function violations(page) {
@@ -36,8 +37,19 @@ async function violations(page) {
         (node) =>
           `${v.id}: ${node.target.join(" ")} — ${(node.failureSummary ?? "").split("\n").slice(1).join(" ").slice(0, 160)}`,
       ),
-    )
-    .filter((line) => !KNOWN.some((known) => known.test(line)));
+    );
+}
+
+/** The test id, or else the role and text, of the focused element. */
+function focusedName(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    if (!(element instanceof HTMLElement)) return null;
+    return (
+      element.dataset.testid ??
+      `${element.getAttribute("role") ?? element.tagName.toLowerCase()} ${element.textContent?.trim()}`
+    );
+  });
 }
 
 /** Sets the palette through the page's own preference and waits for it. */
@@ -193,6 +205,27 @@ describe("accessibility checked by axe in both palettes", () => {
 
         await expectFocusRings(page, `${palette}: IDE`);
 
+        await dirtyThenChangedOnDisk(
+          page,
+          join(project.path, "main.py"),
+          "main.py",
+          `print('disk ${palette}')\n`,
+        );
+        await check(page, `${palette}: disk bar`);
+        const compare = await openDiskCompare(page);
+        await check(page, `${palette}: disk comparison`);
+        await page.keyboard.press("Escape");
+        await compare.waitFor({ state: "detached" });
+        // Escape gives the focus back to the bar's button that opened the comparison.
+        assert.equal(await focusedName(page), "button Сравнить");
+        const question = await askUnsavedQuestion(page, "main.py");
+        await check(page, `${palette}: unsaved-work question`);
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached" });
+        // The tab stays open, and the focus is back on it.
+        assert.equal(await focusedName(page), "tab main.py");
+        await loadFromDisk(page);
+
         for (const tab of SETTINGS_TABS) {
           await page.getByTestId("settings-button").click();
           await page.getByTestId(`settings-tab-${tab}`).click();
@@ -208,8 +241,33 @@ describe("accessibility checked by axe in both palettes", () => {
           }
         }
         await page.getByTestId("mode-deck").click();
+        await streamPlanAndChange(page, shell.gateway, "main.py");
+        await check(page, `${palette}: reply with a plan and a change card`);
+        await streamCutReply(page, shell.gateway);
+        await check(page, `${palette}: reply cut mid-stream, with its retry`);
       }
       assert.deepEqual(found, []);
+    });
+
+    it("puts the focus in the composer when the start screen or the Deck opens", async () => {
+      const { page } = shell;
+      const inComposer = () =>
+        page.evaluate(
+          () =>
+            document.activeElement?.closest('[data-testid="composer"]') !==
+              null && document.activeElement?.tagName === "TEXTAREA",
+        );
+      await page.reload();
+      await page.getByTestId("splash").waitFor({ state: "detached" });
+      await page.getByTestId("titlebar-home").click();
+      await page.getByTestId("start-screen").waitFor();
+      await page.reload();
+      await page.getByTestId("start-screen").waitFor();
+      await page.getByTestId("splash").waitFor({ state: "detached" });
+      assert.equal(await inComposer(), true, "start screen at start");
+      await page.getByTestId("mode-deck").click();
+      await page.getByTestId("deck-sidebar").waitFor();
+      assert.equal(await inComposer(), true, "Deck");
     });
   });
 });

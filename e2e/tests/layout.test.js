@@ -9,6 +9,14 @@ import { after, before, describe, it } from "node:test";
 import { openProjectShell } from "../lib/shellSetup.js";
 import { tempFolder } from "../lib/studio.js";
 import { SETTINGS_TABS } from "../lib/screens.js";
+import {
+  askUnsavedQuestion,
+  dirtyThenChangedOnDisk,
+  loadFromDisk,
+  openDiskCompare,
+  streamCutReply,
+  streamPlanAndChange,
+} from "../lib/dialogWalks.js";
 
 const SIZES = [
   { width: 960, height: 640 },
@@ -103,6 +111,48 @@ describe("layout in every language and window size", () => {
           await page.waitForTimeout(100);
           await note(`${at} settings, ${tab}`);
         }
+      }
+    }
+    assert.deepEqual(clipped, []);
+  });
+
+  it("clips no button's text in the disk bar, its comparison, the unsaved-work question or a reply's cards", async () => {
+    const { page } = shell;
+    const clipped = [];
+    const note = async (where) => {
+      for (const line of await clippedButtons(page))
+        clipped.push(`${where}: ${line}`);
+    };
+    for (const size of SIZES) {
+      await page.setViewportSize(size);
+      for (const code of LANGUAGES) {
+        await useLocale(code);
+        const at = `${size.width}×${size.height} ${code}`;
+        await page.getByTestId("mode-ide").click();
+        await page.getByTestId("ide-view").waitFor();
+        await dirtyThenChangedOnDisk(
+          page,
+          join(project.path, "main.py"),
+          "main.py",
+          `print('${at}')\n`,
+        );
+        await note(`${at} disk bar`);
+        const compare = await openDiskCompare(page);
+        await note(`${at} disk comparison`);
+        await page.keyboard.press("Escape");
+        await compare.waitFor({ state: "detached" });
+        const question = await askUnsavedQuestion(page, "main.py");
+        await note(`${at} unsaved-work question`);
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached" });
+        await loadFromDisk(page);
+
+        await page.getByTestId("mode-deck").click();
+        await page.getByTestId("deck-sidebar").waitFor();
+        await streamPlanAndChange(page, shell.gateway, "main.py");
+        await note(`${at} reply with a plan and a change card`);
+        await streamCutReply(page, shell.gateway);
+        await note(`${at} reply cut mid-stream`);
       }
     }
     assert.deepEqual(clipped, []);

@@ -2,8 +2,8 @@
 // `zelvorant-studio --serve`: no Cyrillic letter is left anywhere on the page
 // (text, tooltips, labels, placeholders) except in content that comes from
 // outside the studio: the account's name and what the gateway double reports
-// about the plan and its windows; the languages' own names in the language
-// list carry their lang attribute.
+// about the plan, its windows and its router's choice; the languages' own
+// names in the language list carry their lang attribute.
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -14,6 +14,14 @@ import { pointAtGateway, signInByPassword } from "../lib/signIn.js";
 import { launchBrowser, startServe, tempFolder } from "../lib/studio.js";
 import { commitAll } from "../lib/gitProject.js";
 import { SETTINGS_TABS } from "../lib/screens.js";
+import {
+  askUnsavedQuestion,
+  dirtyThenChangedOnDisk,
+  loadFromDisk,
+  openDiskCompare,
+  streamCutReply,
+  streamPlanAndChange,
+} from "../lib/dialogWalks.js";
 
 const ACCOUNT = {
   name: "Анна Петрова",
@@ -25,6 +33,8 @@ const ACCOUNT = {
 const OUTSIDE_CONTENT = [
   "Анна Петрова",
   "Анна",
+  // Why the gateway's router chose a model, as the gateway says it.
+  "баланс скорости и качества",
   "×5 к лимитам",
   "1 990 ₽ / мес",
   "1 июля",
@@ -230,6 +240,59 @@ describe("every screen in the chosen language", () => {
         }
       }
     }
+  });
+
+  it("leaves no Russian in the disk bar and its comparison, the unsaved-work question and streamed replies", async () => {
+    for (const code of ["en", "de", "es", "zh"]) {
+      await useLocale(code);
+      await page.getByTestId("titlebar").waitFor();
+      await page.getByTestId("splash").waitFor({ state: "detached" });
+      await page.getByTestId("mode-ide").click();
+      await page.getByTestId("ide-view").waitFor();
+      await dirtyThenChangedOnDisk(
+        page,
+        join(project.path, "main.py"),
+        "main.py",
+        `print('disk ${code}')\n`,
+      );
+      await expectNoCyrillic(`${code}: disk bar`);
+      const compare = await openDiskCompare(page);
+      await expectNoCyrillic(`${code}: disk comparison`);
+      await page.keyboard.press("Escape");
+      await compare.waitFor({ state: "detached" });
+      const question = await askUnsavedQuestion(page, "main.py");
+      await expectNoCyrillic(`${code}: unsaved-work question`);
+      await page.keyboard.press("Escape");
+      await question.waitFor({ state: "detached" });
+      await loadFromDisk(page);
+
+      await page.getByTestId("mode-deck").click();
+      await page.getByTestId("deck-sidebar").waitFor();
+      await streamPlanAndChange(page, gateway, "main.py");
+      await expectNoCyrillic(`${code}: reply with a plan and a change card`);
+      await streamCutReply(page, gateway);
+      await expectNoCyrillic(`${code}: reply cut mid-stream, with its retry`);
+    }
+  });
+
+  it("shows a failure of the core as a notice in the chosen language", async () => {
+    // Over the editor's limit of 2 MiB by one byte: the core refuses to read it.
+    writeFileSync(
+      join(project.path, "big.log"),
+      "x".repeat(2 * 1024 * 1024 + 1),
+    );
+    await useLocale("en");
+    await page.getByTestId("titlebar").waitFor();
+    await page.getByTestId("splash").waitFor({ state: "detached" });
+    await page.getByTestId("mode-ide").click();
+    await page.getByTestId("file-tree").getByText("big.log").click();
+    const notice = page.getByTestId("notice");
+    await notice.waitFor();
+    assert.equal(
+      await notice.innerText(),
+      "The file is too large (> 2 MB) for the built-in editor.",
+    );
+    await expectNoCyrillic("en: notice of a core failure");
   });
 
   after(() => {

@@ -120,4 +120,34 @@ describe("palettes", () => {
       4.5,
     );
   });
+
+  /** The code colouriser's tones of one palette, read from its own sheet. */
+  function tokenTones(theme: "dark" | "light"): Map<string, string> {
+    const sheet = readFileSync(resolve(import.meta.dirname, "../views/chat/syntax.css"), "utf8");
+    const start = sheet.indexOf(`[data-theme="${theme}"] {`);
+    const body = sheet.slice(sheet.indexOf("{", start) + 1, sheet.indexOf("}", start));
+    return new Map(
+      [...body.matchAll(/(--zv-tok-[\w-]+):\s*(#[0-9a-f]{6})/g)].map((m) => [
+        m[1] ?? "",
+        m[2] ?? "",
+      ]),
+    );
+  }
+
+  it.each([
+    ["dark", dark],
+    ["light", light],
+  ] as const)(
+    "reads every code token, comments too, at 4.5:1 or more on the %s code surfaces",
+    (name, palette) => {
+      const tones = tokenTones(name);
+      expect(tones.size).toBeGreaterThanOrEqual(7);
+      for (const [token, tone] of tones)
+        for (const surface of ["--code-bg", "--bg", "--surface", "--elevated"])
+          expect(
+            contrast(tone, palette.get(surface) ?? ""),
+            `${token} on ${surface}`,
+          ).toBeGreaterThanOrEqual(4.5);
+    },
+  );
 });

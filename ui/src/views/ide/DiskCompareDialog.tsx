@@ -9,13 +9,15 @@ import { useDismiss } from "../../shell/useDismiss";
 import { lineSeparatorOf } from "./lineSeparator";
 import { IDE_TEXT } from "./ideTexts";
 
-function sideConfig(text: string) {
+/** One side of the comparison, named for assistive technology by the caption above it. */
+function sideConfig(text: string, label: string) {
   return {
     doc: text,
     extensions: [
       EditorState.lineSeparator.of(lineSeparatorOf(text)),
       EditorState.readOnly.of(true),
       EditorView.editable.of(false),
+      EditorView.contentAttributes.of({ "aria-label": label }),
       lineNumbers(),
     ],
   };
@@ -48,8 +50,8 @@ export function DiskCompareDialog({
     const host = hostRef.current;
     if (host === null) return;
     const merge = new MergeView({
-      a: sideConfig(diskText),
-      b: sideConfig(ownText),
+      a: sideConfig(diskText, IDE_TEXT.compareDisk),
+      b: sideConfig(ownText, IDE_TEXT.compareMine),
       parent: host,
       collapseUnchanged: { margin: 3, minSize: 8 },
       gutter: true,
