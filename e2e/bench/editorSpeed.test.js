@@ -55,7 +55,7 @@ describe("editor speed figures", () => {
     for (let run = 0; run < OPEN_RUNS; run++) {
       opens.push(await driver.evaluate((name) => window.__zvEditorSpeed.open(name), "lines5000.ts"));
       await driver.evaluate(() =>
-        document.querySelector('[aria-label="Закрыть lines5000.ts"]').click(),
+        document.querySelector('[title="Закрыть lines5000.ts"]').click(),
       );
     }
     await driver.evaluate((name) => window.__zvEditorSpeed.open(name), "big2mib.ts");
