@@ -82,8 +82,9 @@ export async function streamPlanAndChange(page, gateway, path) {
     ],
   });
   await sendInDeck(page, "Change the greeting");
-  await page.getByTestId("file-edit-card").last().waitFor();
-  await page.getByTestId("plan-panel").getByText("Run the script").waitFor();
+  const deck = page.getByTestId("deck-view");
+  await deck.getByTestId("file-edit-card").last().waitFor();
+  await deck.getByTestId("plan-panel").getByText("Run the script").waitFor();
 }
 
 /**

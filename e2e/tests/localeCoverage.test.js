@@ -186,7 +186,12 @@ describe("every screen in the chosen language", () => {
 
   /** Opens a composer popover by its button, checks it, and closes it with Escape. */
   async function expectPopoverClean(code, where, kind) {
-    await page.getByTestId(`${kind}-button`).first().click();
+    // The hidden layout keeps its own composer: only the shown one counts.
+    await page
+      .getByTestId(`${kind}-button`)
+      .filter({ visible: true })
+      .first()
+      .click();
     await page.getByTestId(`${kind}-popover`).waitFor();
     await expectNoCyrillic(`${code}: ${where}, ${kind} list`);
     await page.keyboard.press("Escape");
@@ -213,6 +218,7 @@ describe("every screen in the chosen language", () => {
         .getByText(DEFAULT_TITLES[code])
         .waitFor();
       await page
+        .getByTestId("chat-panel")
         .getByTestId("model-button")
         .getByText(AUTO_LABELS[code])
         .waitFor();
