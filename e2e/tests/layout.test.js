@@ -82,13 +82,19 @@ describe("layout in every language and window size", () => {
     await page.getByTestId("splash").waitFor({ state: "detached" });
   }
 
-  it("clips no button's text on any screen", async () => {
-    const { page } = shell;
+  /** Gathers the clipped buttons of each screen noted, each line naming where it was seen. */
+  function clippedCollector(page) {
     const clipped = [];
     const note = async (where) => {
       for (const line of await clippedButtons(page))
         clipped.push(`${where}: ${line}`);
     };
+    return { clipped, note };
+  }
+
+  it("clips no button's text on any screen", async () => {
+    const { page } = shell;
+    const { clipped, note } = clippedCollector(page);
     for (const size of SIZES) {
       await page.setViewportSize(size);
       for (const code of LANGUAGES) {
@@ -118,11 +124,7 @@ describe("layout in every language and window size", () => {
 
   it("clips no button's text in the disk bar, its comparison, the unsaved-work question or a reply's cards", async () => {
     const { page } = shell;
-    const clipped = [];
-    const note = async (where) => {
-      for (const line of await clippedButtons(page))
-        clipped.push(`${where}: ${line}`);
-    };
+    const { clipped, note } = clippedCollector(page);
     for (const size of SIZES) {
       await page.setViewportSize(size);
       for (const code of LANGUAGES) {
