@@ -5,7 +5,7 @@ import { useDismiss } from "../../shell/useDismiss";
 import { FileIcon } from "./FileIcon";
 import { IDE_TEXT } from "./ideTexts";
 import { markedRuns, type QuickOpenItem } from "./quickOpenSearch";
-import { useProjectFileSearch } from "./useProjectFileSearch";
+import { useChoiceWhenAnswered, useProjectFileSearch } from "./useProjectFileSearch";
 import "./editor.css";
 
 /** Whether a key press is Ctrl+P (Cmd+P), in any keyboard layout. */
@@ -29,10 +29,7 @@ function QuickOpenList({ root, onClose }: { root: string; onClose: () => void })
   const [query, setQuery] = useState("");
   const found = useProjectFileSearch(root, query);
   const { items, truncated, loaded } = found;
-  const answered = found.query === query;
   const [selected, setSelected] = useState(0);
-  /** Enter came before the answer to what was typed: the best path of that answer opens. */
-  const [openWhenAnswered, setOpenWhenAnswered] = useState(false);
   const listRef = useRef<HTMLUListElement>(null);
 
   // A new answer starts the choice at its best path.
@@ -46,18 +43,11 @@ function QuickOpenList({ root, onClose }: { root: string; onClose: () => void })
     showInList(listRef.current?.querySelector(`[data-index="${selected}"]`));
   }, [selected]);
 
-  const open = (item: QuickOpenItem | undefined) => {
-    if (!item) return;
+  const open = (item: QuickOpenItem) => {
     onClose();
     void store.openProjectFileInIde(item.path);
   };
-
-  useEffect(() => {
-    if (!openWhenAnswered || !answered) return;
-    setOpenWhenAnswered(false);
-    open(items[0]);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [openWhenAnswered, answered, items]);
+  const openChosen = useChoiceWhenAnswered(found, query, open);
 
   return (
     <>
@@ -83,9 +73,7 @@ function QuickOpenList({ root, onClose }: { root: string; onClose: () => void })
             setSelected((at) => Math.min(Math.max(at + step, 0), Math.max(items.length - 1, 0)));
           } else if (event.key === "Enter") {
             event.preventDefault();
-            // The list may still show an earlier query's paths: never open one of those.
-            if (answered) open(items[selected]);
-            else setOpenWhenAnswered(true);
+            openChosen(selected);
           }
         }}
       />

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 
 import { searchProjectFiles } from "../../bridge";
 import {
@@ -51,4 +51,43 @@ export function useProjectFileSearch(root: string, query: string): ProjectFileSe
     };
   }, [root, query]);
   return found;
+}
+
+/**
+ * Enter in a file search: the list may still show an earlier query's paths
+ * while the answer to what was typed is on the way, so a choice made then
+ * waits for that answer and takes its best path; never one of the old list.
+ * Returns the function that chooses the item at `selected`; it tells whether
+ * the key was taken (false when the answered list has nothing to choose).
+ */
+export function useChoiceWhenAnswered(
+  found: ProjectFileSearchState,
+  query: string,
+  choose: (item: QuickOpenItem) => void,
+): (selected: number) => boolean {
+  const answered = found.query === query;
+  const [chooseWhenAnswered, setChooseWhenAnswered] = useState(false);
+  // The answer's effect calls the newest `choose`, without running again when it changes.
+  const chooseLatest = useRef(choose);
+  useLayoutEffect(() => {
+    chooseLatest.current = choose;
+  });
+
+  useEffect(() => {
+    if (!chooseWhenAnswered || !answered) return;
+    setChooseWhenAnswered(false);
+    const best = found.items[0];
+    if (best) chooseLatest.current(best);
+  }, [chooseWhenAnswered, answered, found.items]);
+
+  return (selected) => {
+    if (!answered) {
+      setChooseWhenAnswered(true);
+      return true;
+    }
+    const item = found.items[selected];
+    if (!item) return false;
+    choose(item);
+    return true;
+  };
 }

@@ -4,7 +4,7 @@ import { useI18n } from "../../../i18n";
 import { FileIcon } from "../../ide/FileIcon";
 import { showInList } from "../../ide/QuickOpen";
 import { markedRuns } from "../../ide/quickOpenSearch";
-import { useProjectFileSearch } from "../../ide/useProjectFileSearch";
+import { useChoiceWhenAnswered, useProjectFileSearch } from "../../ide/useProjectFileSearch";
 
 export interface MentionPickerProps {
   /** The active project's folder; null shows why nothing can be attached. */
@@ -23,7 +23,11 @@ function MentionList({
 }: MentionPickerProps & { root: string }): ReactElement {
   const { t } = useI18n();
   const [query, setQuery] = useState("");
-  const { items, truncated, loaded } = useProjectFileSearch(root, query);
+  const found = useProjectFileSearch(root, query);
+  const { items, truncated, loaded } = found;
+  const pickChosen = useChoiceWhenAnswered(found, query, (item) => {
+    onPick(item.path);
+  });
   const [selected, setSelected] = useState(0);
   const [itemsShown, setItemsShown] = useState(items);
   if (itemsShown !== items) {
@@ -58,10 +62,8 @@ function MentionList({
             const step = event.key === "ArrowDown" ? 1 : -1;
             setSelected((at) => Math.min(Math.max(at + step, 0), Math.max(items.length - 1, 0)));
           } else if (event.key === "Enter" || event.key === "Tab") {
-            const item = items[selected];
-            if (!item) return;
-            event.preventDefault();
-            onPick(item.path);
+            // Tab with nothing to attach moves on as usual.
+            if (pickChosen(selected)) event.preventDefault();
           } else if (event.key === "Escape") {
             event.preventDefault();
             event.stopPropagation();

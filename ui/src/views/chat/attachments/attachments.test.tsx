@@ -145,6 +145,24 @@ describe("attaching files from the composer, the tree and the tabs", () => {
     expect(chips()).toEqual(["src/parser.ts"]);
   });
 
+  it("Enter pressed before the answer to the typed query attaches that answer's best match", async () => {
+    await openIde({ "README.md": "# r\n", "src/parser.ts": "parse();\n" });
+    await typeInComposer("@");
+    const input = screen.getByTestId("mention-input");
+    await act(() => settle(80));
+    // Every file is listed for the empty query, README.md first.
+    expect(screen.getAllByTestId("mention-item")[0]?.dataset["path"]).toBe("README.md");
+    await act(async () => {
+      fireEvent.change(input, { target: { value: "parser" } });
+      fireEvent.keyDown(input, { key: "Enter" });
+      await settle();
+    });
+    expect(chips()).toEqual([]);
+    await act(() => settle(80));
+    expect(screen.queryByTestId("mention-picker")).toBeNull();
+    expect(chips()).toEqual(["src/parser.ts"]);
+  });
+
   it("the tree's and the tab's context menus offer \"Добавить в чат\"; a chip removes its file", async () => {
     const { store } = await openIde({ "src/a.ts": "a\n", "b.md": "b\n" });
     const row = within(screen.getByTestId("file-tree")).getByTitle("src/a.ts");
