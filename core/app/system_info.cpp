@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 namespace zv {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The platform the studio runs on, in the interface's vocabulary.
 constexpr const char* platform_os() {
@@ -55,16 +58,29 @@ std::string message_locale(const EnvironmentLookup& env) {
   return "";
 }
 
+// A GPU that a compositor can draw with shows as a DRI render node
+// (/dev/dri/renderD128); machines without one draw in software.
+bool has_render_node() {
+  std::error_code error;
+  for (fs::directory_iterator it("/dev/dri", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SystemInfoSources process_system_info_sources() {
-  return {process_environment(), []() -> std::optional<std::string> {
+  return {process_environment(),
+          []() -> std::optional<std::string> {
             std::array<char, 256> buffer{};
             if (gethostname(buffer.data(), buffer.size() - 1) != 0 || buffer[0] == '\0') {
               return std::nullopt;
             }
             return std::string(buffer.data());
-          }};
+          },
+          has_render_node};
 }
 
 Json get_system_info(const SystemInfoSources& sources) {
@@ -82,6 +98,7 @@ Json get_system_info(const SystemInfoSources& sources) {
   info["hostname"] = first_set(env, "COMPUTERNAME", "HOSTNAME", host_fallback.c_str());
   info["home_dir"] = first_set(env, "USERPROFILE", "HOME", "");
   info["locale"] = message_locale(env);
+  info["gpu"] = !sources.has_gpu || sources.has_gpu();
   return info;
 }
 

@@ -16,12 +16,17 @@ namespace zv {
 struct SystemInfoSources {
   EnvironmentLookup env;
   std::function<std::optional<std::string>()> system_host_name;
+  // Whether the machine has a GPU to draw with; unset counts as one.
+  std::function<bool()> has_gpu;
 };
 
 SystemInfoSources process_system_info_sources();
 
 // The system information the interface reads once at start-up: os, arch,
-// username, hostname, home_dir, in that order. Never fails.
+// username, hostname, home_dir, locale, gpu, in that order. Never fails.
+// Without a GPU the interface leaves out effects that a software compositor
+// draws again on every frame (a blurred backdrop costs a quarter to half a
+// second per frame there).
 Json get_system_info(const SystemInfoSources& sources);
 
 void register_system_commands(CommandTable& table, SystemInfoSources sources);

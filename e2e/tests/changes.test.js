@@ -10,7 +10,13 @@
 // - the chat column and the bottom panel resize by dragging and keep their
 //   sizes over a reload.
 import assert from "node:assert/strict";
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
@@ -48,6 +54,11 @@ function hue(rgb) {
         : (r - g) / d + 4;
   return (h * 60 + 360) % 360;
 }
+
+/** Whether this machine has a GPU render node, as the core checks it. */
+const hasRenderNode = () =>
+  existsSync("/dev/dri") &&
+  readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
 
 describe("changes dialog and IDE layout on a large repository", () => {
   let gateway;
@@ -204,6 +215,20 @@ describe("changes dialog and IDE layout on a large repository", () => {
       .getByText("Binary files /dev/null and b/a-new.bin differ")
       .waitFor();
     await dialog.getByTestId("changes-binary").waitFor();
+
+    // The backdrop is blurred where a GPU draws the frames; drawn in
+    // software (no DRI render node), the blur would be computed again on
+    // every frame, and only the dim stays.
+    const software = !hasRenderNode();
+    const backdrop = await page.evaluate(() => ({
+      paint: document.documentElement.dataset.paint,
+      filter: getComputedStyle(document.querySelector(".zv-changes-backdrop"))
+        .backdropFilter,
+    }));
+    assert.deepEqual(backdrop, {
+      paint: software ? "software" : "gpu",
+      filter: software ? "none" : "blur(6px)",
+    });
 
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });

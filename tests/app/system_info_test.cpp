@@ -8,13 +8,13 @@ namespace zv {
 namespace {
 
 SystemInfoSources sources(std::map<std::string, std::string> vars,
-                          std::optional<std::string> host = std::nullopt) {
+                          std::optional<std::string> host = std::nullopt, bool gpu = true) {
   return {[vars](const char* name) -> std::optional<std::string> {
             auto it = vars.find(name);
             if (it == vars.end()) return std::nullopt;
             return it->second;
           },
-          [host] { return host; }};
+          [host] { return host; }, [gpu] { return gpu; }};
 }
 
 TEST(SystemInfo, MembersInOrderWithPlatformValues) {
@@ -22,7 +22,14 @@ TEST(SystemInfo, MembersInOrderWithPlatformValues) {
       sources({{"USERNAME", "ann"}, {"COMPUTERNAME", "PC"}, {"USERPROFILE", "/home/ann"}}));
   EXPECT_EQ(
       info.dump(),
-      R"({"os":"linux","arch":"x86_64","username":"ann","hostname":"PC","home_dir":"/home/ann","locale":""})");
+      R"({"os":"linux","arch":"x86_64","username":"ann","hostname":"PC","home_dir":"/home/ann","locale":"","gpu":true})");
+}
+
+TEST(SystemInfo, TellsWhetherTheMachineHasAGpu) {
+  EXPECT_EQ(get_system_info(sources({}, std::nullopt, true))["gpu"], true);
+  EXPECT_EQ(get_system_info(sources({}, std::nullopt, false))["gpu"], false);
+  // The process's own check answers either way without failing.
+  EXPECT_TRUE(get_system_info(process_system_info_sources())["gpu"].is_boolean());
 }
 
 TEST(SystemInfo, FallbacksAndEmptyValues) {

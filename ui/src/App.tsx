@@ -2,15 +2,19 @@ import { useEffect, useState } from "react";
 
 import { I18nProvider, useI18n } from "./i18n";
 import { AppStore, AppStoreProvider, Shell, useAppState } from "./shell";
-import { applyTheme } from "./theme";
+import { applyPaintMode, applyTheme } from "./theme";
 
-/** Keeps the document root's palette and language attributes in step with the state. */
+/** Keeps the document root's palette, paint and language attributes in step with the state. */
 function DocumentAttributes() {
   const theme = useAppState((state) => state.theme);
+  const softwarePaint = useAppState((state) => state.systemInfo?.gpu === false);
   const { locale } = useI18n();
   useEffect(() => {
     applyTheme(theme);
   }, [theme]);
+  useEffect(() => {
+    applyPaintMode(softwarePaint);
+  }, [softwarePaint]);
   useEffect(() => {
     document.documentElement.lang = locale;
   }, [locale]);

@@ -177,6 +177,8 @@ export interface SystemInfo {
   home_dir: string;
   /** The system's message locale ("de_DE.UTF-8"); empty when none is set. */
   locale?: string;
+  /** Whether the machine has a GPU to draw with; without one, costly effects are left out. */
+  gpu?: boolean;
 }
 
 export type BrowserAuthMode = "login" | "register";

@@ -34,6 +34,7 @@ afterEach(() => {
   vi.useRealTimers();
   removeTestBridge();
   document.documentElement.removeAttribute("data-theme");
+  document.documentElement.removeAttribute("data-paint");
 });
 
 async function validToken(): Promise<string> {
@@ -66,6 +67,21 @@ describe("boot", () => {
     expect(JSON.parse(core.kv["cached_models"] ?? "[]")).toEqual(
       JSON.parse(JSON.stringify(state.baseModels)),
     );
+  });
+
+  it("tells the stylesheets whether frames are drawn in software, from whether the machine has a GPU", async () => {
+    for (const [gpu, paint] of [
+      [true, "gpu"],
+      [false, "software"],
+    ] as const) {
+      installTestCore({ gpu });
+      const store = new AppStore();
+      const view = render(<App store={store} />);
+      await act(() => booted(store));
+      expect(document.documentElement.dataset["paint"], String(gpu)).toBe(paint);
+      view.unmount();
+      removeTestBridge();
+    }
   });
 
   it("forgets a stored token that the gateway answers with 401 and shows the sign-in screen", async () => {

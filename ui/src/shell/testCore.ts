@@ -33,6 +33,7 @@ export const TEST_SYSTEM_INFO: SystemInfo = {
   hostname: "test-host",
   home_dir: "/home/tester",
   locale: "",
+  gpu: true,
 };
 
 export interface TestCoreOptions {
@@ -65,6 +66,8 @@ export interface TestCoreOptions {
   terminal?: (root: string, command: string) => Promise<TerminalResult>;
   /** The core's clock, for the update time a saved message gives its session. */
   now?: () => number;
+  /** Whether the machine has a GPU, as get_system_info tells it; it has one by default. */
+  gpu?: boolean;
 }
 
 /** The core's answer for a folder without uncommitted changes. */
@@ -283,7 +286,7 @@ export function installTestCore(options: TestCoreOptions = {}) {
         return Promise.resolve(null);
       }
       case "get_system_info":
-        return Promise.resolve(TEST_SYSTEM_INFO);
+        return Promise.resolve({ ...TEST_SYSTEM_INFO, gpu: options.gpu ?? true });
       case "local_bootstrap": {
         const snapshot: BootstrapSnapshot = {
           db_path: "/tmp/zelvorant-studio.db",

@@ -4,4 +4,4 @@ import "./palettes.css";
 import "./grain.css";
 
 export { Grain } from "./Grain";
-export { applyTheme, parseTheme, type Theme } from "./theme";
+export { applyPaintMode, applyTheme, parseTheme, type Theme } from "./theme";

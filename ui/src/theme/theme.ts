@@ -9,3 +9,11 @@ export function parseTheme(value: unknown): Theme | null {
 export function applyTheme(theme: Theme): void {
   document.documentElement.dataset["theme"] = theme;
 }
+
+/**
+ * Tells the stylesheets whether frames are drawn in software: there, effects
+ * that are drawn again on every frame (a blurred backdrop) are left out.
+ */
+export function applyPaintMode(software: boolean): void {
+  document.documentElement.dataset["paint"] = software ? "software" : "gpu";
+}
