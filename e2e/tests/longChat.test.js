@@ -63,6 +63,19 @@ describe("long conversations", () => {
   }
 
   /** The conversation's scrolling element: how far its end is from the view. */
+  /** Waits until the last reply has streamed at least `count` rows of code. */
+  async function rowsStreamed(count) {
+    await page.waitForFunction((count) => {
+      const replies = document.querySelectorAll(
+        '[data-testid="deck-view"] [data-testid="assistant-message"]',
+      );
+      const numbers =
+        replies[replies.length - 1]?.querySelectorAll(".zv-code__number");
+      const last = numbers?.[numbers.length - 1];
+      return Number(last?.textContent ?? 0) >= count;
+    }, count);
+  }
+
   function distanceToEnd() {
     return page.evaluate(() => {
       const scroller = document.querySelector("[data-message-scroll]");
@@ -97,37 +110,63 @@ describe("long conversations", () => {
     );
     assert.equal(await deck().getByTestId("to-latest").count(), 0);
 
-    // Blocks far from the view are drawn as the user comes near them: read
-    // the whole reply from its top to its end, then every line is there.
-    await scroller.evaluate(async (element) => {
+    // Blocks are drawn as the user comes near them and given back far from
+    // the view: read the whole reply from its top to its end, gathering the
+    // rows in view at each step, and every line is there, in order.
+    const shown = await scroller.evaluate(async (element) => {
       const frame = () =>
         new Promise((resolve) => requestAnimationFrame(resolve));
+      const reply = [
+        ...element.querySelectorAll('[data-testid="assistant-message"]'),
+      ].at(-1);
+      const seen = new Map();
+      const gather = () => {
+        for (const row of reply.querySelectorAll(".zv-code__row")) {
+          const number = row.querySelector(".zv-code__number").textContent;
+          seen.set(
+            Number(number),
+            row.querySelector(".zv-code__text").textContent,
+          );
+        }
+      };
+      const viewDrawn = () => {
+        const view = element.getBoundingClientRect();
+        return [...reply.querySelectorAll("[data-drawn=later]")].every(
+          (box) => {
+            const place = box.getBoundingClientRect();
+            return place.bottom <= view.top || place.top >= view.bottom;
+          },
+        );
+      };
       element.scrollTop = 0;
-      await frame();
-      while (
-        element.scrollTop + element.clientHeight <
-        element.scrollHeight - 1
-      ) {
+      for (;;) {
+        for (let tries = 0; tries < 200 && !viewDrawn(); tries++) await frame();
+        gather();
+        if (
+          element.scrollTop + element.clientHeight >=
+          element.scrollHeight - 1
+        )
+          break;
         element.scrollTop += element.clientHeight;
         await frame();
-        await frame();
       }
+      return {
+        lines: [...seen].sort((a, b) => a[0] - b[0]).map(([, text]) => text),
+        drawnRows: reply.querySelectorAll(".zv-code__row").length,
+      };
     });
-    const rows = lastReply().locator(".zv-code__row");
-    for (
-      let waited = 0;
-      (await rows.count()) < 4996 && waited < 10_000;
-      waited += 100
-    )
-      await page.waitForTimeout(100);
-    assert.equal(await rows.count(), 4996);
+    assert.equal(shown.lines.length, 4996);
     assert.equal(
-      await rows.last().locator(".zv-code__text").textContent(),
+      shown.lines.at(-1),
       "const value4995 = compute(4995); // строка 4996",
     );
     // Every character arrived, in order.
-    const shown = await lastReply().locator(".zv-code__text").allTextContents();
-    assert.deepEqual(shown, reply.split("\n").slice(2, -2));
+    assert.deepEqual(shown.lines, reply.split("\n").slice(2, -2));
+    // At the end, the rows far above are no longer in the page.
+    assert.ok(
+      shown.drawnRows < 1500,
+      `${shown.drawnRows} rows drawn at the end`,
+    );
     await lastReply().getByText("Конец ответа.").waitFor();
     assert.equal(await lastReply().getByTestId("streaming-caret").count(), 0);
   });
@@ -161,11 +200,11 @@ describe("long conversations", () => {
       chatDelayMs: 20,
     });
     await send("Продолжи");
-    await lastReply().locator(".zv-code__row").nth(400).waitFor();
+    await rowsStreamed(401);
     await scroller.hover();
     await page.mouse.wheel(0, -3000);
     await deck().getByTestId("to-latest").waitFor({ timeout: 5000 });
-    await lastReply().locator(".zv-code__row").nth(1500).waitFor();
+    await rowsStreamed(1501);
     assert.ok((await distanceToEnd()) > 1000, "the view stayed up");
     await deck().getByTestId("to-latest").click();
     await idle();
@@ -186,14 +225,14 @@ describe("long conversations", () => {
       chatDelayMs: 20,
     });
     await send("Ещё один большой файл");
-    await lastReply().locator(".zv-code__row").nth(400).waitFor();
+    await rowsStreamed(401);
     const scroller = page.locator("[data-message-scroll]").first();
     await scroller.hover();
     await page.mouse.wheel(0, -3000);
     await deck().getByTestId("to-latest").waitFor();
     const top = await scroller.evaluate((element) => element.scrollTop);
     // The reply goes on growing; the view stays where the user put it.
-    await lastReply().locator(".zv-code__row").nth(1500).waitFor();
+    await rowsStreamed(1501);
     const later = await scroller.evaluate((element) => element.scrollTop);
     assert.ok(Math.abs(later - top) < 2, `the view stayed (${top} → ${later})`);
     assert.ok((await distanceToEnd()) > 1000);

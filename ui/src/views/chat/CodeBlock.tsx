@@ -1,5 +1,5 @@
 import { Check, Copy, FileDown, Undo2 } from "lucide-react";
-import { memo, useEffect, useRef, useState, type ReactElement } from "react";
+import { memo, useCallback, useEffect, useRef, useState, type ReactElement } from "react";
 
 import { APPLIED_CONFIRM_MS, CHAT_TEXT, COPIED_CONFIRM_MS } from "./chatTexts";
 import { HighlightedLine } from "./HighlightedLine";
@@ -100,16 +100,20 @@ const CodeRows = memo(
     blocked,
     eager,
   }: CodeRowsProps): ReactElement {
-    const draw = () =>
-      lines.map((line, index) => (
-        <div className="zv-code__row" key={index}>
-          <span className="zv-code__number">{start + index + 1}</span>
-          <span className="zv-code__text">
-            <HighlightedLine line={line} language={language} />
-            {index === caretLine && <StreamingCaret />}
-          </span>
-        </div>
-      ));
+    // Kept while the lines are, so that a block that stops being eager is not drawn again.
+    const draw = useCallback(
+      () =>
+        lines.map((line, index) => (
+          <div className="zv-code__row" key={index}>
+            <span className="zv-code__number">{start + index + 1}</span>
+            <span className="zv-code__text">
+              <HighlightedLine line={line} language={language} />
+              {index === caretLine && <StreamingCaret />}
+            </span>
+          </div>
+        )),
+      [lines, caretLine, start, language],
+    );
     if (!blocked) return <>{draw()}</>;
     return (
       <LazyBlock
@@ -125,8 +129,7 @@ const CodeRows = memo(
     before.language === after.language &&
     before.caretLine === after.caretLine &&
     before.blocked === after.blocked &&
-    // Only becoming eager matters: a block already drawn stays drawn.
-    (before.eager || !after.eager) &&
+    before.eager === after.eager &&
     sameLines(before.lines, after.lines),
 );
 

@@ -1,4 +1,4 @@
-import { Fragment, memo, type ReactElement, type ReactNode } from "react";
+import { Fragment, memo, useCallback, type ReactElement, type ReactNode } from "react";
 
 import { CodeBlock, StreamingCaret, type ApplyCodeBlock } from "./CodeBlock";
 import { formatLine, type InlineSpan } from "./formattedLine";
@@ -98,10 +98,14 @@ const TextBlock = memo(
     /** Drawn at once, near the viewport or not (the reply's last blocks). */
     eager: boolean;
   }): ReactElement {
-    const draw = () =>
-      lines.map((line, index) => (
-        <TextLine key={index} line={line} withCaret={index === caretLine} />
-      ));
+    // Kept while the lines are, so that a block that stops being eager is not drawn again.
+    const draw = useCallback(
+      () =>
+        lines.map((line, index) => (
+          <TextLine key={index} line={line} withCaret={index === caretLine} />
+        )),
+      [lines, caretLine],
+    );
     if (!blocked) return <>{draw()}</>;
     return (
       <LazyBlock
@@ -115,8 +119,7 @@ const TextBlock = memo(
   (before, after) =>
     before.caretLine === after.caretLine &&
     before.blocked === after.blocked &&
-    // Only becoming eager matters: a block already drawn stays drawn.
-    (before.eager || !after.eager) &&
+    before.eager === after.eager &&
     sameLines(before.lines, after.lines),
 );
 

@@ -23,9 +23,10 @@ function skippedOffScreen(drawnPx: number): CSSProperties {
 }
 
 /**
- * A block of a long reply: drawn when `eager` or once near the viewport, until
- * then an empty box of the estimated height, so that a long reply opened or
- * shown again costs only the blocks in view.
+ * A block of a long reply: drawn when `eager` or while near the viewport,
+ * otherwise an empty box of the height it was last drawn with (the estimated
+ * height before it was ever drawn), so that a long reply opened, scrolled or
+ * shown again costs only the blocks near the view.
  */
 export function LazyBlock({
   eager,
@@ -39,14 +40,14 @@ export function LazyBlock({
   draw: () => ReactNode;
 }): ReactElement {
   const box = useRef<HTMLDivElement>(null);
-  const near = useNearViewport(box, eager);
+  const { near, heldPx } = useNearViewport(box, eager);
   // Measured once, before paint, from the block's first full layout.
   const [drawnPx, setDrawnPx] = useState<number | null>(null);
   useLayoutEffect(() => {
     if (near && drawnPx === null && box.current !== null) setDrawnPx(box.current.offsetHeight);
   }, [near, drawnPx]);
   const style = !near
-    ? { height: estimatePx }
+    ? { height: heldPx ?? estimatePx }
     : drawnPx === null
       ? undefined
       : skippedOffScreen(drawnPx);

@@ -100,6 +100,50 @@ describe("a streaming reply draws again only its last block", () => {
   });
 });
 
+/**
+ * An IntersectionObserver whose entries the test sends: each observed box
+ * with the margin it was observed with, and how to tell it whether it is in range.
+ */
+function fakeObservers() {
+  const observed: {
+    target: Element;
+    margin: string;
+    live: boolean;
+    notify: (isIntersecting: boolean) => void;
+  }[] = [];
+  class FakeObserver {
+    private readonly entries: (typeof observed)[number][] = [];
+    constructor(
+      private readonly callback: IntersectionObserverCallback,
+      private readonly options: IntersectionObserverInit = {},
+    ) {}
+    observe(target: Element) {
+      const entry = {
+        target,
+        margin: this.options.rootMargin ?? "",
+        live: true,
+        notify: (isIntersecting: boolean) => {
+          if (!entry.live) return;
+          this.callback(
+            [{ isIntersecting, target } as IntersectionObserverEntry],
+            this as unknown as IntersectionObserver,
+          );
+        },
+      };
+      this.entries.push(entry);
+      observed.push(entry);
+    }
+    disconnect() {
+      for (const entry of this.entries) entry.live = false;
+    }
+  }
+  vi.stubGlobal("IntersectionObserver", FakeObserver);
+  /** The live observation of a box. */
+  const of = (target: Element | undefined) =>
+    observed.filter((entry) => entry.live && entry.target === target).at(-1);
+  return { of };
+}
+
 describe("blocks far from the viewport", () => {
   const text = (lines: number): ReplySegment => ({ kind: "text", text: numbered(lines, "x") });
   const code = (lines: number): ReplySegment => ({
@@ -121,40 +165,66 @@ describe("blocks far from the viewport", () => {
   });
 
   it("wait as boxes of their estimated height until they come near the viewport", () => {
-    const observed: { target: Element; notify: () => void }[] = [];
-    class FakeObserver {
-      constructor(private readonly callback: IntersectionObserverCallback) {}
-      observe(target: Element) {
-        observed.push({
-          target,
-          notify: () => {
-            this.callback(
-              [{ isIntersecting: true, target } as IntersectionObserverEntry],
-              this as unknown as IntersectionObserver,
-            );
-          },
-        });
-      }
-      disconnect() {}
-    }
-    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const observers = fakeObservers();
     try {
       const view = render(<FormattedText text={numbered(200, "строка")} streaming={false} />);
       const waiting = () => [...view.container.querySelectorAll<HTMLElement>("[data-drawn=later]")];
       expect(waiting().map((box) => box.style.height)).toEqual(["960px", "960px"]);
       expect(drawn.text).toBe(120);
-      expect(view.container.textContent).not.toContain("строка 1\n");
+      expect(view.container.textContent).not.toContain("строка 1строка 2");
       expect(view.container.textContent).toContain("строка 200");
 
       drawn.text = 0;
       act(() => {
-        observed.find((entry) => entry.target === waiting()[0])?.notify();
+        observers.of(waiting()[0])?.notify(true);
       });
       expect(waiting()).toHaveLength(1);
       expect(drawn.text).toBe(40);
       expect(view.container.textContent).toContain("строка 40");
       expect(view.container.textContent).not.toContain("строка 41");
     } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("give their drawing back 6000 px away, at the height they had, and draw again within 1500 px", () => {
+    const observers = fakeObservers();
+    const height = vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(812);
+    try {
+      const view = render(<FormattedText text={numbered(200, "строка")} streaming={false} />);
+      const first = view.container.querySelector<HTMLElement>(".zv-block") ?? undefined;
+      expect(first?.dataset["drawn"]).toBe("later");
+      expect(observers.of(first)?.margin).toBe("1500px 0px");
+      act(() => {
+        observers.of(first)?.notify(true);
+      });
+      expect(view.container.textContent).toContain("строка 1строка 2");
+      // Drawn, it is watched at the wider margin; still in range, it stays.
+      expect(observers.of(first)?.margin).toBe("6000px 0px");
+      act(() => {
+        observers.of(first)?.notify(true);
+      });
+      expect(first?.dataset["drawn"]).toBeUndefined();
+
+      drawn.text = 0;
+      act(() => {
+        observers.of(first)?.notify(false);
+      });
+      expect(first?.dataset["drawn"]).toBe("later");
+      expect(first?.style.height).toBe("812px");
+      expect(view.container.textContent).not.toContain("строка 1строка 2");
+      expect(drawn.text).toBe(0);
+
+      act(() => {
+        observers.of(first)?.notify(true);
+      });
+      expect(view.container.textContent).toContain("строка 1строка 2");
+      expect(drawn.text).toBe(40);
+      // The reply's last blocks are drawn for good: nothing watches them.
+      const last = [...view.container.querySelectorAll<HTMLElement>(".zv-block")].at(-1);
+      expect(observers.of(last)).toBeUndefined();
+    } finally {
+      height.mockRestore();
       vi.unstubAllGlobals();
     }
   });
