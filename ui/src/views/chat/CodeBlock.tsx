@@ -88,7 +88,9 @@ interface CodeRowsProps {
 }
 
 /** The height of a row of code before it is drawn (12 px at a line height of 1.6). */
-const CODE_ROW_ESTIMATE_PX = 19.2;
+export const CODE_ROW_ESTIMATE_PX = 19.2;
+/** The height of a code block's header and frame before it is drawn. */
+export const CODE_FRAME_ESTIMATE_PX = 36;
 
 /** A block of numbered, coloured lines, drawn again only when its own lines change. */
 const CodeRows = memo(

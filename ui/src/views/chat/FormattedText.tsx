@@ -1,15 +1,23 @@
 import { Fragment, memo, useCallback, type ReactElement, type ReactNode } from "react";
 
-import { CodeBlock, StreamingCaret, type ApplyCodeBlock } from "./CodeBlock";
+import {
+  CODE_FRAME_ESTIMATE_PX,
+  CODE_ROW_ESTIMATE_PX,
+  CodeBlock,
+  StreamingCaret,
+  type ApplyCodeBlock,
+} from "./CodeBlock";
 import { formatLine, type InlineSpan } from "./formattedLine";
 import { LazyBlock } from "./LazyBlock";
 import {
   eagerBlocksOf,
   lastNonEmptyLineOf,
+  lineCount,
   lineBlocksFrom,
   lineInBlock,
   sameLines,
   splitReplyFrom,
+  type ReplySegment,
 } from "./replySegments";
 import { useGrowingSplit } from "./useGrowingSplit";
 
@@ -151,6 +159,27 @@ const TextSegmentView = memo(function TextSegmentView({
   );
 });
 
+/** Segments beyond this many are drawn only near the viewport, all but the last few. */
+const SEGMENTS_DRAWN_AT_ONCE = 6;
+/** The reply's last segments, drawn at once wherever the view is. */
+const EAGER_SEGMENTS = 3;
+
+/** Estimates by segment: a finished segment keeps its object while the reply grows. */
+const estimates = new WeakMap<ReplySegment, number>();
+
+/** The height a segment is given before it is drawn. */
+function segmentEstimatePx(segment: ReplySegment): number {
+  let estimate = estimates.get(segment);
+  if (estimate === undefined) {
+    estimate =
+      segment.kind === "code"
+        ? CODE_FRAME_ESTIMATE_PX + lineCount(segment.code) * CODE_ROW_ESTIMATE_PX
+        : lineCount(segment.text) * TEXT_LINE_ESTIMATE_PX;
+    estimates.set(segment, estimate);
+  }
+  return estimate;
+}
+
 /**
  * A reply's text: headings, bullets and paragraphs with code and bold spans, and
  * code blocks; while it streams, a caret after the last non-empty line of the
@@ -171,26 +200,41 @@ export function FormattedText({
   const { segments } = useGrowingSplit(text, splitReplyFrom);
   const eager = eagerBlocksOf(segments);
   const last = segments.length - 1;
+  // A reply of many segments (a heading, a list and a code block, over and
+  // over) draws each segment, its code block's header included, only near
+  // the viewport, as it does the blocks of a long segment.
+  const lazy = segments.length > SEGMENTS_DRAWN_AT_ONCE;
   return (
     <div className="zv-formatted">
-      {segments.map((segment, index) =>
-        segment.kind === "code" ? (
-          <CodeBlock
+      {segments.map((segment, index) => {
+        const draw = () =>
+          segment.kind === "code" ? (
+            <CodeBlock
+              segment={segment}
+              onApply={onApplyCode}
+              caret={streaming && index === last}
+              eagerBlocks={eager[index] ?? 0}
+            />
+          ) : (
+            <TextSegmentView
+              text={segment.text}
+              caret={streaming && index === last}
+              eagerBlocks={eager[index] ?? 0}
+            />
+          );
+        if (!lazy) return <Fragment key={index}>{draw()}</Fragment>;
+        const eagerSegment = index > last - EAGER_SEGMENTS;
+        return (
+          <LazyBlock
             key={index}
-            segment={segment}
-            onApply={onApplyCode}
-            caret={streaming && index === last}
-            eagerBlocks={eager[index] ?? 0}
+            eager={eagerSegment}
+            // The last segments are drawn at once and need no estimate.
+            estimatePx={eagerSegment ? 0 : segmentEstimatePx(segment)}
+            className="zv-segment"
+            draw={draw}
           />
-        ) : (
-          <TextSegmentView
-            key={index}
-            text={segment.text}
-            caret={streaming && index === last}
-            eagerBlocks={eager[index] ?? 0}
-          />
-        ),
-      )}
+        );
+      })}
     </div>
   );
 }

@@ -228,4 +228,51 @@ describe("blocks far from the viewport", () => {
       vi.unstubAllGlobals();
     }
   });
+
+  it("in a reply of many segments, wait whole (a code block's header too) except the last three", () => {
+    const observers = fakeObservers();
+    try {
+      // Seven segments: three lines of text and a four-line code block, over and over, then a line.
+      const part = (n: number) =>
+        `Часть ${n}\nпервая\nвторая\n\`\`\`ts\nlet a${n} = 1;\nlet b = 2;\nlet c = 3;\nlet d = 4;\n\`\`\``;
+      const view = render(
+        <FormattedText text={`${part(1)}\n${part(2)}\n${part(3)}\nКонец`} streaming={false} />,
+      );
+      const segments = () => [...view.container.querySelectorAll<HTMLElement>(".zv-segment")];
+      expect(segments().map((box) => box.dataset["drawn"] ?? "drawn")).toEqual([
+        "later",
+        "later",
+        "later",
+        "later",
+        "drawn",
+        "drawn",
+        "drawn",
+      ]);
+      // Text at 24 px a line (its line feed before the fence ends a fourth); code at 36 px of frame and 19.2 px a row.
+      expect(
+        segments()
+          .slice(0, 2)
+          .map((box) => box.style.height),
+      ).toEqual(["96px", "112.8px"]);
+      expect(view.container.querySelectorAll("[data-testid=code-block]")).toHaveLength(1);
+      expect(view.container.textContent).not.toContain("let a1");
+
+      act(() => {
+        observers.of(segments()[1])?.notify(true);
+      });
+      expect(view.container.querySelectorAll("[data-testid=code-block]")).toHaveLength(2);
+      expect(view.container.textContent).toContain("let a1");
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("in a reply of six segments, draw every one at once", () => {
+    const part = (n: number) => `Часть ${n}\n\`\`\`ts\nlet a${n} = 1;\n\`\`\``;
+    const view = render(
+      <FormattedText text={`${part(1)}\n${part(2)}\n${part(3)}`} streaming={false} />,
+    );
+    expect(view.container.querySelectorAll(".zv-segment")).toHaveLength(0);
+    expect(view.container.querySelectorAll("[data-testid=code-block]")).toHaveLength(3);
+  });
 });

@@ -231,7 +231,7 @@ export function sameLines(a: readonly string[], b: readonly string[]): boolean {
 export const EAGER_BLOCKS = 3;
 
 /** How many lines `text` has, counted up to `cap` (a long text's last blocks are all that matter). */
-function lineCount(text: string, cap: number): number {
+export function lineCount(text: string, cap = Infinity): number {
   let count = 1;
   for (let at = text.indexOf("\n"); at !== -1 && count < cap; at = text.indexOf("\n", at + 1))
     count += 1;
