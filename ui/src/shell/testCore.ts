@@ -496,7 +496,8 @@ export function diffPageOf(text: string, fromLine: number, lineCount: number): G
     lines: lines.slice(fromLine, fromLine + lineCount),
     from_line: fromLine,
     total_lines: lines.length,
-    widest: Math.max(...lines.map((line) => line.length)),
+    // A fold, not a spread: a 200,000-line diff would overflow the call's arguments.
+    widest: lines.reduce((widest, line) => Math.max(widest, line.length), 0),
     binary_files: lines.filter(
       (line) => line.startsWith("Binary files ") && line.endsWith(" differ"),
     ).length,

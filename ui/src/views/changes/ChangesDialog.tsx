@@ -1,5 +1,5 @@
 import { ExternalLink, FileWarning, GitCompare, RefreshCw, X } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type ReactElement } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactElement } from "react";
 
 import type { GitDiffPage } from "../../bridge";
 import { useAppState, useAppStore } from "../../shell/AppStoreContext";
@@ -31,17 +31,6 @@ const ROW_PADDING_PX = 28;
  */
 const UNMEASURED_HEIGHT = 40 * DIFF_ROW_HEIGHT;
 
-/** Runs `task` once the next frame is painted (at once where nothing paints frames). */
-function afterNextPaint(task: () => void): void {
-  if (typeof requestAnimationFrame !== "function") {
-    setTimeout(task, 0);
-    return;
-  }
-  requestAnimationFrame(() => {
-    setTimeout(task, 0);
-  });
-}
-
 /**
  * The diff area: only the rows near the viewport are in the document, so a
  * diff of any length opens and scrolls at once. The rows keep the width of the
@@ -50,10 +39,13 @@ function afterNextPaint(task: () => void): void {
 export function DiffText({
   text,
   page = null,
+  onRowsBeyondPage,
 }: {
   text: string | null;
   /** The first page of the diff, drawn until the whole text is there. */
   page?: GitDiffPage | null;
+  /** Called when rows beyond the page come near the view and the whole text is not there. */
+  onRowsBeyondPage?: () => void;
 }): ReactElement {
   const diff = useMemo(
     () => (text === null && page !== null ? linesOfPage(page) : linesOfText(text ?? "")),
@@ -69,6 +61,12 @@ export function DiffText({
     OVERSCAN_ROWS,
     UNMEASURED_HEIGHT,
   );
+  const loadedRows =
+    text !== null || page === null ? diff.lineCount : page.from_line + page.lines.length;
+  const beyondPage = shown.end > loadedRows;
+  useEffect(() => {
+    if (beyondPage) onRowsBeyondPage?.();
+  }, [beyondPage, onRowsBeyondPage]);
   return (
     <div className="zv-changes-dialog__pane">
       {diff.binaryFiles > 0 && (
@@ -129,44 +127,63 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
   const [diff, setDiff] = useState<string | null>(null);
   const [page, setPage] = useState<GitDiffPage | null>(null);
   const [loading, setLoading] = useState(true);
+  /** Set once the whole text is asked for, by the selection and load it was asked for. */
+  const [wholeAsked, setWholeAsked] = useState<{ selected: string | null; loads: number } | null>(
+    null,
+  );
+  const askWhole = useCallback(() => {
+    setWholeAsked((asked) =>
+      asked?.selected === selected && asked.loads === loads ? asked : { selected, loads },
+    );
+  }, [selected, loads]);
+  const wholeWanted = wholeAsked?.selected === selected && wholeAsked.loads === loads;
 
   useEffect(() => {
     // An answer for a selection that has since changed is dropped.
     let current = true;
     setDiff(null);
     setPage(null);
-    const loadWhole = () => {
-      if (!current) return;
-      store.loadGitDiff(selected).then(
-        (text) => {
-          if (!current) return;
-          setDiff(text);
-          setLoading(false);
-        },
-        (error: unknown) => {
-          if (!current) return;
-          setDiff(diffFailureText(error));
-          setLoading(false);
-        },
-      );
-    };
     // The first page comes without the whole text's transfer: a large diff
-    // shows at once, and the rest fills in when the whole text is there. The
-    // whole text is asked for once the page is painted, so that neither the
-    // second run of Git nor the reading of a large answer holds up that paint.
+    // shows at once. The whole text is asked for only when the view comes
+    // near the rows beyond the page, so that neither a second run of Git nor
+    // the reading of a large answer weighs on a diff that is only glanced at.
     store.loadGitDiffPage(selected, 0, FIRST_PAGE_LINES).then(
       (first) => {
         if (!current) return;
         setPage(first);
         setLoading(false);
-        afterNextPaint(loadWhole);
       },
-      loadWhole, // The whole text's answer reports the failure.
+      () => {
+        // The whole text's answer reports the failure.
+        if (current) askWhole();
+      },
     );
     return () => {
       current = false;
     };
+    // askWhole changes with these two.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [store, selected, loads]);
+
+  useEffect(() => {
+    if (!wholeWanted) return;
+    let current = true;
+    store.loadGitDiff(selected).then(
+      (text) => {
+        if (!current) return;
+        setDiff(text);
+        setLoading(false);
+      },
+      (error: unknown) => {
+        if (!current) return;
+        setDiff(diffFailureText(error));
+        setLoading(false);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [store, selected, wholeWanted]);
 
   const select = (path: string | null) => {
     if (path === selected) return;
@@ -298,7 +315,7 @@ export function ChangesDialog({ filePath }: { filePath: string | null }): ReactE
               <p className="zv-changes-dialog__loading">{CHANGES_TEXT.loading}</p>
             </div>
           ) : (
-            <DiffText text={diff} page={page} />
+            <DiffText text={diff} page={page} onRowsBeyondPage={askWhole} />
           )}
         </div>
       </div>

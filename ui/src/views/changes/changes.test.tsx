@@ -23,10 +23,7 @@ import { ChangesList } from "./ChangesList";
 
 const ROOT = "/work/app";
 
-/**
- * Lets a frame be painted (the dialog asks for a whole diff after its first
- * page is painted), then the core's answers arrive.
- */
+/** Lets a frame be painted, then the core's answers arrive. */
 async function settle(): Promise<void> {
   await new Promise((resolve) => {
     requestAnimationFrame(() => setTimeout(resolve, 0));
@@ -159,9 +156,11 @@ describe("changes dialog", () => {
     expect(within(dialog).getByRole("heading")).toHaveTextContent("Изменения Git");
     expect(dialog).toHaveTextContent("(3 файла)");
     expect(selectedEntry()).toHaveTextContent("src/main.ts");
-    expect(core.callsOf("get_git_diff").map((call) => call.args)).toEqual([
-      { root: ROOT, filePath: "src/main.ts" },
+    expect(core.callsOf("get_git_diff_page").map((call) => call.args)).toEqual([
+      { root: ROOT, filePath: "src/main.ts", fromLine: 0, lineCount: 2000 },
     ]);
+    // The first page holds the whole of a short diff: the whole text is never asked for.
+    expect(core.callsOf("get_git_diff")).toHaveLength(0);
     const kinds = [...screen.getByTestId("changes-diff").children].map((row) =>
       row.className.replace("zv-diff__line zv-diff__line--", ""),
     );
@@ -202,7 +201,9 @@ describe("changes dialog", () => {
       await settle();
     });
     expect(screen.getByTestId("changes-dialog")).toHaveTextContent(count);
-    expect(core.callsOf("get_git_diff").map((call) => call.args["filePath"])).toEqual([filePath]);
+    expect(core.callsOf("get_git_diff_page").map((call) => call.args["filePath"])).toEqual([
+      filePath,
+    ]);
     expect(selectedEntry()).toHaveTextContent(filePath ?? "Все изменения");
     // The clean folder reads as the core words it.
     expect(diffText()).toBe(CLEAN_DIFF_TEXT);
@@ -241,20 +242,13 @@ describe("changes dialog", () => {
       await settle();
     });
     expect(diffText()).toBe("+все ");
-    // Then the whole text, only for the selection still shown.
-    expect(core.callsOf("get_git_diff").map((call) => call.args["filePath"])).toEqual([null]);
-    await act(async () => {
-      answers.get(null)?.resolve("+все\n");
-      await settle();
-    });
-    expect(diffText()).toBe("+все ");
+    expect(core.callsOf("get_git_diff")).toHaveLength(0);
     expect(screen.queryByText("Загрузка изменений…")).toBeNull();
     expect(screen.getByTitle("Обновить diff").querySelector("svg")).not.toHaveClass(
       "zv-changes__spin",
     );
     // Choosing the selected entry again loads nothing.
     fireEvent.click(entries()[0] as HTMLElement);
-    expect(core.callsOf("get_git_diff")).toHaveLength(1);
     expect(core.callsOf("get_git_diff_page")).toHaveLength(2);
     stop();
   });
@@ -280,7 +274,9 @@ describe("changes dialog", () => {
       fireEvent.click(screen.getByTitle("Обновить diff"));
       await settle();
     });
-    expect(core.callsOf("get_git_diff")).toHaveLength(2);
+    // The refused page asked for the whole text, which told why; the second page came.
+    expect(core.callsOf("get_git_diff")).toHaveLength(1);
+    expect(core.callsOf("get_git_diff_page")).toHaveLength(2);
     expect(diffText()).toContain("+neu();");
     stop();
   });
@@ -437,10 +433,10 @@ describe("changes dialog", () => {
     },
   );
 
-  it("keeps only the rows near the viewport of a 200,000-line diff in the page", async () => {
+  it("keeps only the rows near the viewport of a 200,000-line diff in the page, and asks for the rest as the view nears it", async () => {
     const lines = ["diff --git a/big.txt b/big.txt", "@@ -1,200000 +1,200000 @@"];
     for (let i = 0; i < 200_000; i++) lines.push(i % 2 === 0 ? `-old ${i}` : `+new ${i}`);
-    const { stop } = await openChangesViews({
+    const { core, stop } = await openChangesViews({
       git: status([{ path: "big.txt", status: "M", added: 100_000, deleted: 100_000 }]),
       diff: () => Promise.resolve(lines.join("\n")),
     });
@@ -454,14 +450,29 @@ describe("changes dialog", () => {
     const shown = () => [...area.children].map((row) => row.textContent);
     expect(shown().length).toBeLessThan(100);
     expect(shown()[0]).toBe("diff --git a/big.txt b/big.txt");
+    expect(core.callsOf("get_git_diff")).toHaveLength(0);
+    const scroller = area.parentElement as HTMLElement;
+    const scrollToRow = async (row: number) => {
+      await act(async () => {
+        scroller.scrollTop = row * 19;
+        fireEvent.scroll(scroller);
+        await settle();
+      });
+    };
+    // The first page holds rows 0 to 1999: the view's last drawn row (with 30
+    // beyond its edge, 40 rows tall unmeasured) is 1999, then 2000.
+    await scrollToRow(1999 - 30 - 40 + 1);
+    expect(core.callsOf("get_git_diff")).toHaveLength(0);
+    await scrollToRow(1999 - 30 - 40 + 2);
+    expect(core.callsOf("get_git_diff")).toHaveLength(1);
 
     // Scrolled to the end, the last rows are drawn and the first are gone.
-    const scroller = area.parentElement as HTMLElement;
     await act(async () => {
       scroller.scrollTop = 200_002 * 19 - 760;
       fireEvent.scroll(scroller);
       await settle();
     });
+    expect(core.callsOf("get_git_diff")).toHaveLength(1);
     expect(shown().length).toBeLessThan(100);
     expect(shown()).toContain("+new 199999");
     expect(shown()).not.toContain("diff --git a/big.txt b/big.txt");
@@ -512,8 +523,8 @@ describe("changes dialog over the shell", () => {
     });
     expect(screen.getByTestId("changes-dialog")).toBeInTheDocument();
     expect(selectedEntry()).toHaveTextContent("src/main.ts");
-    expect(core.callsOf("get_git_diff").map((call) => call.args)).toEqual([
-      { root: ROOT, filePath: "src/main.ts" },
+    expect(core.callsOf("get_git_diff_page").map((call) => call.args["filePath"])).toEqual([
+      "src/main.ts",
     ]);
     // Forgetting the project closes the dialog: it does not come back over the next folder.
     act(() => {

@@ -1,0 +1,132 @@
+// The floor under the typing figures (no time limit is asserted here; the
+// figures go to artifacts/typing-floor-chromium.json and the output): the same
+// per-key measure as the editor's figure (lib/editorSpeed.js), in the same
+// Chromium at the same window size, for a plain <textarea> and for a bare
+// CodeMirror editor with no extensions and with its basic setup, each holding
+// 300 lines. What a page of nothing but a text box costs a key here is the
+// least any editor can reach on this machine.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+
+import { BENCH_VIEWPORT } from "../lib/benchShell.js";
+import { editorSpeedScript, percentile } from "../lib/editorSpeed.js";
+import { launchBrowser, tempFolder } from "../lib/studio.js";
+
+const KEYS = 120;
+const WARM_KEYS = 20;
+const uiModules = join(import.meta.dirname, "..", "..", "ui", "node_modules");
+
+const lineOf = (i) =>
+  `export function value${i}(input: number): string { return \`\${input * ${i}}\`; } // ${i}`;
+const LINES = Array.from({ length: 300 }, (_, i) => lineOf(i)).join("\n");
+
+const EDITOR_ENTRY = `
+import { basicSetup } from "codemirror";
+import { EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+const doc = ${JSON.stringify(LINES)};
+const extensions = location.hash === "#basic" ? [basicSetup] : [];
+const view = new EditorView({ state: EditorState.create({ doc, extensions }), parent: document.body });
+window.placeCaret = () => {
+  view.dispatch({ selection: { anchor: view.state.doc.line(150).to }, scrollIntoView: true });
+  view.focus();
+};
+`;
+const TEXTAREA_PAGE = `<!doctype html><html><body style="margin:0;height:100vh">
+<textarea style="box-sizing:border-box;width:100%;height:100%"></textarea>
+<script>
+const box = document.querySelector("textarea");
+box.value = ${JSON.stringify(LINES)};
+window.placeCaret = () => { box.focus(); const at = box.value.split("\\n").slice(0, 150).join("\\n").length; box.setSelectionRange(at, at); };
+</script></body></html>`;
+const EDITOR_PAGE = `<!doctype html><html><body style="margin:0;height:100vh"><script src="editor.js"></script></body></html>`;
+
+describe("typing floor figures", () => {
+  let folder;
+  let server;
+  let browser;
+
+  before(async () => {
+    folder = tempFolder("zv-bench-typing-floor-");
+    writeFileSync(join(folder.path, "entry.js"), EDITOR_ENTRY);
+    execFileSync(
+      join(uiModules, ".bin", "esbuild"),
+      [
+        "entry.js",
+        "--bundle",
+        "--format=iife",
+        "--outfile=editor.js",
+        "--log-level=warning",
+      ],
+      { cwd: folder.path, env: { ...process.env, NODE_PATH: uiModules } },
+    );
+    const pages = {
+      "/textarea": ["text/html", TEXTAREA_PAGE],
+      "/editor": ["text/html", EDITOR_PAGE],
+      "/editor.js": [
+        "text/javascript",
+        readFileSync(join(folder.path, "editor.js")),
+      ],
+    };
+    server = createServer((request, response) => {
+      const [type, body] = pages[request.url] ?? ["text/plain", "not found"];
+      response.setHeader("content-type", type);
+      response.end(body);
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    browser = await launchBrowser();
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    folder?.remove();
+  });
+
+  it("measures a key in a textarea and in bare editors", async () => {
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const figures = { browser: "chromium", keys: KEYS - WARM_KEYS };
+    for (const [name, address] of [
+      ["textarea", `${base}/textarea`],
+      ["editorNoExtensions", `${base}/editor`],
+      ["editorBasicSetup", `${base}/editor#basic`],
+    ]) {
+      const page = await browser.context.newPage();
+      await page.setViewportSize(BENCH_VIEWPORT);
+      await page.goto(address);
+      await page.evaluate(editorSpeedScript);
+      await page.evaluate(() => window.placeCaret());
+      await page.evaluate(() => window.__zvEditorSpeed.recordKeys());
+      for (let key = 0; key < KEYS; key++) {
+        await page.keyboard.press(key % 10 === 9 ? "Enter" : "x");
+        await page.waitForFunction(
+          (count) => window.__zvEditorSpeed.keyTimes.length >= count,
+          key + 1,
+        );
+      }
+      const keys = (
+        await page.evaluate(() => window.__zvEditorSpeed.keyTimes)
+      ).slice(WARM_KEYS);
+      const work = keys.map((key) => key.work);
+      figures[name] = {
+        p50Ms: percentile(work, 50),
+        p95Ms: percentile(work, 95),
+        latencyP95Ms: percentile(
+          keys.map((key) => key.latency),
+          95,
+        ),
+      };
+      await page.close();
+    }
+    const artifacts = join(import.meta.dirname, "..", "artifacts");
+    mkdirSync(artifacts, { recursive: true });
+    writeFileSync(
+      join(artifacts, "typing-floor-chromium.json"),
+      JSON.stringify(figures, null, 2),
+    );
+    console.log(JSON.stringify(figures));
+  });
+});
