@@ -58,9 +58,11 @@ std::string message_locale(const EnvironmentLookup& env) {
   return "";
 }
 
+}  // namespace
+
 // A GPU that a compositor can draw with shows as a DRI render node
 // (/dev/dri/renderD128); machines without one draw in software.
-bool has_render_node() {
+bool machine_has_gpu() {
   std::error_code error;
   for (fs::directory_iterator it("/dev/dri", error), end; !error && it != end;
        it.increment(error)) {
@@ -68,8 +70,6 @@ bool has_render_node() {
   }
   return false;
 }
-
-}  // namespace
 
 SystemInfoSources process_system_info_sources() {
   return {process_environment(),
@@ -80,7 +80,7 @@ SystemInfoSources process_system_info_sources() {
             }
             return std::string(buffer.data());
           },
-          has_render_node};
+          machine_has_gpu};
 }
 
 Json get_system_info(const SystemInfoSources& sources) {

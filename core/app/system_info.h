@@ -22,6 +22,9 @@ struct SystemInfoSources {
 
 SystemInfoSources process_system_info_sources();
 
+// Whether this machine has a GPU a compositor can draw with (a DRI render node).
+bool machine_has_gpu();
+
 // The system information the interface reads once at start-up: os, arch,
 // username, hostname, home_dir, locale, gpu, in that order. Never fails.
 // Without a GPU the interface leaves out effects that a software compositor
