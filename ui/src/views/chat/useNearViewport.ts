@@ -14,7 +14,7 @@ const KEEP_PX = 6000;
 /** Whether a block is drawn, and the height it had when it last gave its drawing back. */
 export interface NearViewport {
   near: boolean;
-  /** Measured as the block was given back; null while it has never been drawn. */
+  /** Measured as the block was given back; null while it is drawn or was never drawn. */
   heldPx: number | null;
 }
 
