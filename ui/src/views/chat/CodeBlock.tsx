@@ -88,9 +88,14 @@ interface CodeRowsProps {
 }
 
 /** The height of a row of code before it is drawn (12 px at a line height of 1.6). */
-export const CODE_ROW_ESTIMATE_PX = 19.2;
+const CODE_ROW_ESTIMATE_PX = 19.2;
 /** The height of a code block's header and frame before it is drawn. */
-export const CODE_FRAME_ESTIMATE_PX = 36;
+const CODE_FRAME_ESTIMATE_PX = 36;
+
+/** The height a code block of `lines` lines is given before it is drawn. */
+export function codeBlockEstimatePx(lines: number): number {
+  return CODE_FRAME_ESTIMATE_PX + lines * CODE_ROW_ESTIMATE_PX;
+}
 
 /** A block of numbered, coloured lines, drawn again only when its own lines change. */
 const CodeRows = memo(

@@ -1,12 +1,6 @@
 import { Fragment, memo, useCallback, type ReactElement, type ReactNode } from "react";
 
-import {
-  CODE_FRAME_ESTIMATE_PX,
-  CODE_ROW_ESTIMATE_PX,
-  CodeBlock,
-  StreamingCaret,
-  type ApplyCodeBlock,
-} from "./CodeBlock";
+import { CodeBlock, codeBlockEstimatePx, StreamingCaret, type ApplyCodeBlock } from "./CodeBlock";
 import { formatLine, type InlineSpan } from "./formattedLine";
 import { LazyBlock } from "./LazyBlock";
 import {
@@ -173,7 +167,7 @@ function segmentEstimatePx(segment: ReplySegment): number {
   if (estimate === undefined) {
     estimate =
       segment.kind === "code"
-        ? CODE_FRAME_ESTIMATE_PX + lineCount(segment.code) * CODE_ROW_ESTIMATE_PX
+        ? codeBlockEstimatePx(lineCount(segment.code))
         : lineCount(segment.text) * TEXT_LINE_ESTIMATE_PX;
     estimates.set(segment, estimate);
   }
