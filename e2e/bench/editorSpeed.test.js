@@ -13,6 +13,7 @@ import { after, before, describe, it } from "node:test";
 
 import { benchEngine, openBenchShell } from "../lib/benchShell.js";
 import { editorSpeedScript, lines, percentile } from "../lib/editorSpeed.js";
+import { recordKeyWork } from "../lib/keyWork.js";
 import { waitInPage } from "../lib/pageDriver.js";
 import { tempFolder } from "../lib/studio.js";
 
@@ -53,37 +54,76 @@ describe("editor speed figures", () => {
   it("measures opening and typing", async () => {
     const opens = [];
     for (let run = 0; run < OPEN_RUNS; run++) {
-      opens.push(await driver.evaluate((name) => window.__zvEditorSpeed.open(name), "lines5000.ts"));
+      opens.push(
+        await driver.evaluate(
+          (name) => window.__zvEditorSpeed.open(name),
+          "lines5000.ts",
+        ),
+      );
       await driver.evaluate(() =>
         document.querySelector('[title="Закрыть lines5000.ts"]').click(),
       );
     }
-    await driver.evaluate((name) => window.__zvEditorSpeed.open(name), "big2mib.ts");
+    await driver.evaluate(
+      (name) => window.__zvEditorSpeed.open(name),
+      "big2mib.ts",
+    );
     // Typing in the middle of the file: every later line moves.
     await driver.evaluate(() => window.__zvEditorSpeed.caretToMiddle());
-    await driver.evaluate(() => window.__zvEditorSpeed.recordKeys());
+    await driver.evaluate(recordKeyWork, "__zvEditorSpeed");
     for (let key = 0; key < KEYS; key++) {
       await driver.press(key % 10 === 9 ? "Enter" : "x");
-      await waitInPage(driver, (count) => window.__zvEditorSpeed.keyTimes.length >= count, key + 1);
+      await waitInPage(
+        driver,
+        (count) => window.__zvEditorSpeed.keyTimes.length >= count,
+        key + 1,
+      );
     }
     const keys = await driver.evaluate(() => window.__zvEditorSpeed.keyTimes);
     const work = keys.map((key) => key.work);
     const figures = {
       browser: engine,
-      open5000: { medianMs: percentile(opens, 50), maxMs: Math.max(...opens), runs: opens },
+      open5000: {
+        medianMs: percentile(opens, 50),
+        maxMs: Math.max(...opens),
+        runs: opens,
+      },
       typing2MiB: {
         p50Ms: percentile(work, 50),
         p95Ms: percentile(work, 95),
+        taskP50Ms: percentile(
+          keys.map((key) => key.task),
+          50,
+        ),
+        frameP50Ms: percentile(
+          keys.map((key) => key.frame),
+          50,
+        ),
         latencyP95Ms: percentile(
           keys.map((key) => key.latency),
           95,
         ),
         keys: keys.length,
+        // Enter moves every later line and its number; a letter changes one line.
+        byKey: Object.fromEntries(
+          ["x", "Enter"].map((name) => {
+            const ofKey = keys
+              .filter((key) => key.key === name)
+              .map((key) => key.work);
+            return [
+              name,
+              { p50Ms: percentile(ofKey, 50), p95Ms: percentile(ofKey, 95) },
+            ];
+          }),
+        ),
       },
     };
     const folder = join(import.meta.dirname, "..", "artifacts");
     mkdirSync(folder, { recursive: true });
-    writeFileSync(join(folder, `editor-speed-${engine}.json`), JSON.stringify(figures, null, 2));
+    writeFileSync(
+      join(folder, `editor-speed-${engine}.json`),
+      JSON.stringify(figures, null, 2),
+    );
     console.log(JSON.stringify(figures));
     assert.equal(keys.length, KEYS);
   });

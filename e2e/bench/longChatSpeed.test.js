@@ -19,6 +19,7 @@ import { benchEngine, openBenchShell } from "../lib/benchShell.js";
 import { chatSpeedScript, longReply } from "../lib/chatSpeed.js";
 import { cpuProfileFolder, profileCpu } from "../lib/cpuProfile.js";
 import { percentile } from "../lib/editorSpeed.js";
+import { recordKeyWork } from "../lib/keyWork.js";
 import { waitInPage } from "../lib/pageDriver.js";
 import { ACCOUNT } from "../lib/shellSetup.js";
 import { tempFolder } from "../lib/studio.js";
@@ -270,8 +271,8 @@ describe("long conversation speed figures", () => {
         whole: await timed("local_get_messages", { sessionId: "long-session" }),
       };
     });
+    await driver.evaluate(recordKeyWork, "__zvChatSpeed");
     await driver.evaluate(() => {
-      window.__zvChatSpeed.recordKeys();
       document
         .querySelector(
           '[data-testid="deck-view"] [data-testid="composer"] textarea',

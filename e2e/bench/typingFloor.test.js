@@ -13,6 +13,7 @@ import { after, before, describe, it } from "node:test";
 
 import { BENCH_VIEWPORT } from "../lib/benchShell.js";
 import { editorSpeedScript, percentile } from "../lib/editorSpeed.js";
+import { recordKeyWork } from "../lib/keyWork.js";
 import { launchBrowser, tempFolder } from "../lib/studio.js";
 
 const KEYS = 120;
@@ -99,7 +100,7 @@ describe("typing floor figures", () => {
       await page.goto(address);
       await page.evaluate(editorSpeedScript);
       await page.evaluate(() => window.placeCaret());
-      await page.evaluate(() => window.__zvEditorSpeed.recordKeys());
+      await page.evaluate(recordKeyWork, "__zvEditorSpeed");
       for (let key = 0; key < KEYS; key++) {
         await page.keyboard.press(key % 10 === 9 ? "Enter" : "x");
         await page.waitForFunction(
@@ -114,6 +115,14 @@ describe("typing floor figures", () => {
       figures[name] = {
         p50Ms: percentile(work, 50),
         p95Ms: percentile(work, 95),
+        taskP50Ms: percentile(
+          keys.map((key) => key.task),
+          50,
+        ),
+        frameP50Ms: percentile(
+          keys.map((key) => key.frame),
+          50,
+        ),
         latencyP95Ms: percentile(
           keys.map((key) => key.latency),
           95,

@@ -124,33 +124,5 @@ export function chatSpeedScript() {
       await untilFrame(shown, 30000);
       return (await nextFrameDone()) - started;
     },
-    /** From now on each key press records its own work and its latency to the next frame. */
-    recordKeys() {
-      document.addEventListener(
-        "keydown",
-        (event) => {
-          // The key's own task (handlers, the input, the render), then the
-          // work of the frame that shows it; the wait between them is idle.
-          const start = performance.now();
-          let taskWork = 0;
-          setTimeout(() => {
-            taskWork = performance.now() - start;
-          }, 0);
-          requestAnimationFrame(() => {
-            const frameStart = performance.now();
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => {
-              const end = performance.now();
-              window.__zvChatSpeed.keyTimes.push({
-                work: taskWork + (end - frameStart),
-                latency: end - event.timeStamp,
-              });
-            };
-            channel.port2.postMessage(null);
-          });
-        },
-        true,
-      );
-    },
   };
 }

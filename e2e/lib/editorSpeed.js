@@ -58,34 +58,5 @@ export function editorSpeedScript() {
       view.dispatch({ selection: { anchor: middle.to }, scrollIntoView: true });
       view.focus();
     },
-    /** From now on each key press records its own work and its latency to the next frame. */
-    recordKeys() {
-      document.addEventListener(
-        "keydown",
-        (event) => {
-          const start = performance.now();
-          // The key's task ends before its timer fires and before the frame
-          // begins, whichever comes first: a frame that comes before the
-          // timer is not counted twice.
-          let taskEnd = Infinity;
-          requestAnimationFrame(() => {
-            const frameStart = performance.now();
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => {
-              const end = performance.now();
-              window.__zvEditorSpeed.keyTimes.push({
-                work: Math.min(taskEnd, frameStart) - start + (end - frameStart),
-                latency: end - event.timeStamp,
-              });
-            };
-            channel.port2.postMessage(null);
-          });
-          setTimeout(() => {
-            taskEnd = performance.now();
-          }, 0);
-        },
-        true,
-      );
-    },
   };
 }
