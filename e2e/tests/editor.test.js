@@ -32,6 +32,12 @@ describe("editor on a real project folder", () => {
       file("src", "deep", "er", "hidden_module.ts"),
       "export {};\n",
     );
+    writeFileSync(
+      file("long.ts"),
+      Array.from({ length: 120 }, (_, i) => `const value${i} = ${i};`).join(
+        "\n",
+      ),
+    );
 
     shell = await openProjectShell(project.path);
     page = shell.page;
@@ -153,5 +159,37 @@ describe("editor on a real project folder", () => {
     await page
       .locator('[data-testid="code-editor"][data-path$="/hidden_module.ts"]')
       .waitFor();
+  });
+
+  it("shows the completion list whole when it reaches past the editor's pane", async () => {
+    await openFromTree("long.ts");
+    await content().getByText("const value0 = 0;").click();
+    // The last line at the pane's bottom edge: the list opens below it.
+    await page.keyboard.press("Control+End");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("valu");
+    const list = page.locator(".cm-tooltip-autocomplete");
+    await list.getByText("value119").first().waitFor();
+    const placement = await list.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      const pane = document
+        .querySelector('[data-testid="code-editor"]')
+        .getBoundingClientRect();
+      const bottom = document.elementFromPoint(
+        box.left + box.width / 2,
+        box.bottom - 3,
+      );
+      return {
+        insidePane: element.closest('[data-testid="code-editor"]') !== null,
+        pastPane: box.bottom > pane.bottom,
+        bottomShown: element.contains(bottom),
+      };
+    });
+    assert.deepEqual(placement, {
+      insidePane: false,
+      pastPane: true,
+      bottomShown: true,
+    });
+    await page.keyboard.press("Escape");
   });
 });

@@ -236,7 +236,9 @@ function CodeEditor({
     view.dispatch({ effects: readOnlySlot.reconfigure(EditorState.readOnly.of(readOnly)) });
   }, [readOnly]);
 
-  return <div className="zv-code" ref={hostRef} data-testid="code-editor" data-path={path} />;
+  return (
+    <div className="zv-editor__code" ref={hostRef} data-testid="code-editor" data-path={path} />
+  );
 }
 
 /** The editor's document replaced by a text from outside, keeping the undo history where it can. */

@@ -35,6 +35,7 @@ import {
   keymap,
   lineNumbers,
   rectangularSelection,
+  tooltips,
 } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
 
@@ -236,6 +237,9 @@ export function editorExtensions(
     bracketMatching(),
     closeBrackets(),
     autocompletion(),
+    // The editor's pane is laid out on its own (editor.css), which would clip
+    // a completion list that reaches past it: lists are shown over the page.
+    tooltips({ parent: document.body }),
     rectangularSelection(),
     crosshairCursor(),
     highlightActiveLine(),
