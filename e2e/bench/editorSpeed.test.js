@@ -13,7 +13,7 @@ import { after, before, describe, it } from "node:test";
 
 import { benchEngine, openBenchShell } from "../lib/benchShell.js";
 import { editorSpeedScript, lines, percentile } from "../lib/editorSpeed.js";
-import { recordKeyWork } from "../lib/keyWork.js";
+import { keyFigures, recordKeyWork } from "../lib/keyWork.js";
 import { waitInPage } from "../lib/pageDriver.js";
 import { tempFolder } from "../lib/studio.js";
 
@@ -80,7 +80,6 @@ describe("editor speed figures", () => {
       );
     }
     const keys = await driver.evaluate(() => window.__zvEditorSpeed.keyTimes);
-    const work = keys.map((key) => key.work);
     const figures = {
       browser: engine,
       open5000: {
@@ -89,20 +88,7 @@ describe("editor speed figures", () => {
         runs: opens,
       },
       typing2MiB: {
-        p50Ms: percentile(work, 50),
-        p95Ms: percentile(work, 95),
-        taskP50Ms: percentile(
-          keys.map((key) => key.task),
-          50,
-        ),
-        frameP50Ms: percentile(
-          keys.map((key) => key.frame),
-          50,
-        ),
-        latencyP95Ms: percentile(
-          keys.map((key) => key.latency),
-          95,
-        ),
+        ...keyFigures(keys),
         keys: keys.length,
         // Enter moves every later line and its number; a letter changes one line.
         byKey: Object.fromEntries(

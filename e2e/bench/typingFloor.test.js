@@ -12,8 +12,8 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { BENCH_VIEWPORT } from "../lib/benchShell.js";
-import { editorSpeedScript, percentile } from "../lib/editorSpeed.js";
-import { recordKeyWork } from "../lib/keyWork.js";
+import { editorSpeedScript } from "../lib/editorSpeed.js";
+import { keyFigures, recordKeyWork } from "../lib/keyWork.js";
 import { launchBrowser, tempFolder } from "../lib/studio.js";
 
 const KEYS = 120;
@@ -111,23 +111,7 @@ describe("typing floor figures", () => {
       const keys = (
         await page.evaluate(() => window.__zvEditorSpeed.keyTimes)
       ).slice(WARM_KEYS);
-      const work = keys.map((key) => key.work);
-      figures[name] = {
-        p50Ms: percentile(work, 50),
-        p95Ms: percentile(work, 95),
-        taskP50Ms: percentile(
-          keys.map((key) => key.task),
-          50,
-        ),
-        frameP50Ms: percentile(
-          keys.map((key) => key.frame),
-          50,
-        ),
-        latencyP95Ms: percentile(
-          keys.map((key) => key.latency),
-          95,
-        ),
-      };
+      figures[name] = keyFigures(keys);
       await page.close();
     }
     const artifacts = join(import.meta.dirname, "..", "artifacts");

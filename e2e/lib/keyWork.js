@@ -7,6 +7,23 @@
 // A timer set at the key does not mark that end: the browser runs a due frame
 // before it, so the timer's time held the idle wait before the frame, and a
 // trace of a bare textarea showed that wait as most of the figure.
+import { percentile } from "./editorSpeed.js";
+
+/** A typing figure from recorded keys: work p50 / p95, the task and frame p50, latency p95. */
+export function keyFigures(keys) {
+  const of = (field, p) =>
+    percentile(
+      keys.map((key) => key[field]),
+      p,
+    );
+  return {
+    p50Ms: of("work", 50),
+    p95Ms: of("work", 95),
+    taskP50Ms: of("task", 50),
+    frameP50Ms: of("frame", 50),
+    latencyP95Ms: of("latency", 95),
+  };
+}
 
 /**
  * Installs the recorder: from now on each key press pushes
