@@ -9,7 +9,8 @@ import type { EditorTab } from "./appState";
 export interface LiveTextSource {
   /** The tab's `revision` the editor shows. */
   revision: number | undefined;
-  read: () => string;
+  /** The whole text, or at most its first `maxChars` characters when given. */
+  read: (maxChars?: number) => string;
 }
 
 const sources = new Map<string, LiveTextSource>();
@@ -25,8 +26,11 @@ export function provideLiveText(path: string, source: LiveTextSource): () => voi
 /**
  * The text a tab holds now: its editor's when one shows the tab's current
  * text, else the store's copy (a text replaced from outside counts at once).
+ * With `maxChars`, only the text's beginning up to that many characters: what
+ * a caller keeps of it, read without copying a large file whole.
  */
-export function liveTextOf(tab: EditorTab): string {
+export function liveTextOf(tab: EditorTab, maxChars?: number): string {
   const source = sources.get(tab.path);
-  return source !== undefined && source.revision === tab.revision ? source.read() : tab.text;
+  if (source !== undefined && source.revision === tab.revision) return source.read(maxChars);
+  return maxChars === undefined ? tab.text : tab.text.slice(0, maxChars);
 }

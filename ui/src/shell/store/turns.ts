@@ -10,7 +10,12 @@ import {
   updateMessage,
 } from "../../agent/sessionOps";
 import { StreamingPlanSteps } from "../../agent/planSteps";
-import { buildSystemPrompt, buildTurnMessages, type PromptContext } from "../../agent/systemPrompt";
+import {
+  buildSystemPrompt,
+  buildTurnMessages,
+  OPEN_FILE_PROMPT_CHARS,
+  type PromptContext,
+} from "../../agent/systemPrompt";
 import { cloudFailureText, localFailureText } from "../../agent/turnFailure";
 import { chooseTurnRoute, localRouteMeta } from "../../agent/turnRoute";
 import { localSaveMessage, localUpsertSession } from "../../bridge";
@@ -80,7 +85,9 @@ export function promptContext(state: AppState, freedom: ChatSession["freedom"]):
       branch: gitStatus.branch,
       changedFiles: gitStatus.files.length,
     },
-    openFile: tab ? { relPath: tab.relPath, text: liveTextOf(tab) } : null,
+    // The prompt keeps only the file's beginning; the next turn's size is
+    // worked out on every change of the store, so the rest is never read.
+    openFile: tab ? { relPath: tab.relPath, text: liveTextOf(tab, OPEN_FILE_PROMPT_CHARS) } : null,
     freedom,
   };
 }

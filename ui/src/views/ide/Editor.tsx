@@ -14,6 +14,7 @@ import {
   loadLanguage,
   readOnlySlot,
   textOf,
+  textPrefixOf,
 } from "./editorSetup";
 import { lineSeparatorOf } from "./lineSeparator";
 import { IDE_TEXT } from "./ideTexts";
@@ -169,7 +170,12 @@ function CodeEditor({
     };
     const view = new EditorView({ state, parent: host });
     viewRef.current = view;
-    source.current = { revision: opened.revision, read: () => readText(view.state) };
+    source.current = {
+      revision: opened.revision,
+      // A beginning is not remembered with the document: only whole texts are saved.
+      read: (maxChars) =>
+        maxChars === undefined ? readText(view.state) : textPrefixOf(view.state, maxChars),
+    };
     const stopProviding = provideLiveText(path, source.current);
     let live = true;
     if (!languageLoaded) {

@@ -193,6 +193,8 @@ describe("the editor holds the tab's text", () => {
     // One store change: the tab turned dirty. The later keys stay in the editor.
     expect(new Set(changes).size).toBe(1);
     expect(liveTextOf(activeTab(store))).toBe("abcmain();\n");
+    // A caller that keeps only the beginning gets the editor's, not the store's.
+    expect(liveTextOf(activeTab(store), 4)).toBe("abcm");
     expect(promptContext(store.getState(), "ask").openFile?.text).toBe("abcmain();\n");
 
     // Typing back to the saved text turns the tab clean again.

@@ -51,6 +51,15 @@ export function textOf(state: EditorState): string {
   return state.sliceDoc();
 }
 
+/**
+ * The first `maxChars` characters of the editor's text, read without the
+ * rest: each position of the document gives at least one character (a line
+ * break may give two), so that many positions hold them.
+ */
+export function textPrefixOf(state: EditorState, maxChars: number): string {
+  return state.sliceDoc(0, Math.min(maxChars, state.doc.length)).slice(0, maxChars);
+}
+
 /** Tab: two spaces in place of every selection, each caret after them. */
 export const insertTwoSpaces: StateCommand = ({ state, dispatch }) => {
   if (state.readOnly) return false;

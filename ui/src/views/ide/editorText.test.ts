@@ -9,6 +9,7 @@ import {
   loadedLanguage,
   loadLanguage,
   textOf,
+  textPrefixOf,
 } from "./editorSetup";
 import { lineSeparatorOf } from "./lineSeparator";
 import { coreQueryOf, markedRuns, rankPaths } from "./quickOpenSearch";
@@ -48,6 +49,21 @@ describe("line separators", () => {
     const line = state.doc.line(2);
     const edited = state.update({ changes: { from: line.from, to: line.to, insert: "TWO" } }).state;
     expect(textOf(edited)).toBe("one\r\nTWO\r\nthree\r\n");
+  });
+});
+
+describe("the beginning of the editor's text", () => {
+  it.each<[string, string]>([
+    ["CR LF, a limit inside a line break", "ab\r\ncd\r\n"],
+    ["LF", "ab\ncd\n"],
+    ["old CR", "ab\rcd\r"],
+    ["empty lines", "\r\n\r\n\r\n"],
+    ["one line", "abc"],
+    ["empty", ""],
+  ])("%s: each limit gives the whole text's first characters", (_case, text) => {
+    const state = stateOf(text);
+    for (let limit = 0; limit <= text.length + 1; limit++)
+      expect(textPrefixOf(state, limit)).toBe(text.slice(0, limit));
   });
 });
 
