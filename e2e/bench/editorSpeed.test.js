@@ -92,15 +92,10 @@ describe("editor speed figures", () => {
         keys: keys.length,
         // Enter moves every later line and its number; a letter changes one line.
         byKey: Object.fromEntries(
-          ["x", "Enter"].map((name) => {
-            const ofKey = keys
-              .filter((key) => key.key === name)
-              .map((key) => key.work);
-            return [
-              name,
-              { p50Ms: percentile(ofKey, 50), p95Ms: percentile(ofKey, 95) },
-            ];
-          }),
+          ["x", "Enter"].map((name) => [
+            name,
+            keyFigures(keys.filter((key) => key.key === name)),
+          ]),
         ),
       },
     };

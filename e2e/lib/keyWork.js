@@ -44,7 +44,8 @@ export function recordKeyWork(holder) {
   document.addEventListener(
     "keydown",
     (event) => {
-      const key = { start: performance.now(), taskEnd: performance.now() };
+      const start = performance.now();
+      const key = { start, taskEnd: start };
       pending = key;
       requestAnimationFrame(() => {
         pending = null;
