@@ -161,6 +161,46 @@ describe("editor on a real project folder", () => {
       .waitFor();
   });
 
+  it("holds the cursor still while keys come, and blinks it again after a pause", async () => {
+    await openFromTree("notes.txt");
+    await content().getByText("second").click();
+    const blinking = () =>
+      page.evaluate(() =>
+        document
+          .querySelector('[data-testid="code-editor"] .cm-cursorLayer')
+          .getAnimations()
+          .some((animation) => animation.playState === "running"),
+      );
+    await page.waitForFunction(() => {
+      const layer = document.querySelector(
+        '[data-testid="code-editor"] .cm-cursorLayer',
+      );
+      return layer.getAnimations().length > 0;
+    });
+    await page.keyboard.press("End");
+    await page.keyboard.type("ab");
+    assert.equal(await blinking(), false);
+    const cursor = page.locator(
+      '[data-testid="code-editor"] .cm-cursor-primary',
+    );
+    assert.equal(
+      await cursor.evaluate((element) => getComputedStyle(element).display),
+      "block",
+    );
+    await page.waitForFunction(
+      () =>
+        document
+          .querySelector('[data-testid="code-editor"] .cm-cursorLayer')
+          .getAnimations()
+          .some((animation) => animation.playState === "running"),
+      null,
+      { timeout: 3000 },
+    );
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Control+s");
+  });
+
   it("shows the completion list whole when it reaches past the editor's pane", async () => {
     await openFromTree("long.ts");
     await content().getByText("const value0 = 0;").click();

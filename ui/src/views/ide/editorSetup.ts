@@ -41,6 +41,7 @@ import { tags } from "@lezer/highlight";
 
 import { textGroup, translate } from "../../i18n";
 import { lineSeparatorOf } from "./lineSeparator";
+import { steadyCursorWhileTyping } from "./steadyCursor";
 import { WINDOW_HIGHLIGHT_FROM, windowHighlighting } from "./windowHighlight";
 
 /**
@@ -240,6 +241,7 @@ export function editorExtensions(
     history(),
     foldGutter(),
     drawSelection(),
+    steadyCursorWhileTyping(),
     dropCursor(),
     indentOnInput(),
     syntaxHighlighting(paletteHighlight),
