@@ -2,9 +2,11 @@
 // figures go to artifacts/typing-floor-chromium.json and the output): the same
 // per-key measure as the editor's figure (lib/editorSpeed.js), in the same
 // Chromium at the same window size, for a plain <textarea> and for a bare
-// CodeMirror editor with no extensions and with its basic setup, each holding
-// 300 lines. What a page of nothing but a text box costs a key here is the
-// least any editor can reach on this machine.
+// CodeMirror editor with no extensions, with its basic setup and with the
+// studio's own editor set-up, each holding 300 lines. What a page of nothing
+// but a text box costs a key here is the least any editor can reach on this
+// machine; the studio's set-up outside the studio tells the editor's share of
+// the editor figure from the page's.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
@@ -24,17 +26,38 @@ const lineOf = (i) =>
   `export function value${i}(input: number): string { return \`\${input * ${i}}\`; } // ${i}`;
 const LINES = Array.from({ length: 300 }, (_, i) => lineOf(i)).join("\n");
 
+// The studio's own editor set-up, outside the studio's page.
+const STUDIO_SETUP = join(
+  import.meta.dirname,
+  "..",
+  "..",
+  "ui",
+  "src",
+  "views",
+  "ide",
+  "editorSetup.ts",
+);
 const EDITOR_ENTRY = `
 import { basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
+import { editorExtensions, loadLanguage } from ${JSON.stringify(STUDIO_SETUP)};
 const doc = ${JSON.stringify(LINES)};
-const extensions = location.hash === "#basic" ? [basicSetup] : [];
-const view = new EditorView({ state: EditorState.create({ doc, extensions }), parent: document.body });
-window.placeCaret = () => {
-  view.dispatch({ selection: { anchor: view.state.doc.line(150).to }, scrollIntoView: true });
-  view.focus();
-};
+const hooks = { onSave() {}, onChange() {} };
+async function extensionsOf(hash) {
+  if (hash === "#basic") return [basicSetup];
+  // Coloured as the studio colours a TypeScript file of this size.
+  if (hash === "#studio")
+    return editorExtensions(doc, false, hooks, (await loadLanguage("floor.ts", doc.length)) ?? []);
+  return [];
+}
+extensionsOf(location.hash).then((extensions) => {
+  const view = new EditorView({ state: EditorState.create({ doc, extensions }), parent: document.body });
+  window.placeCaret = () => {
+    view.dispatch({ selection: { anchor: view.state.doc.line(150).to }, scrollIntoView: true });
+    view.focus();
+  };
+});
 `;
 const TEXTAREA_PAGE = `<!doctype html><html><body style="margin:0;height:100vh">
 <textarea style="box-sizing:border-box;width:100%;height:100%"></textarea>
@@ -65,10 +88,10 @@ describe("typing floor figures", () => {
       { cwd: folder.path, env: { ...process.env, NODE_PATH: uiModules } },
     );
     const pages = {
-      "/textarea": ["text/html", TEXTAREA_PAGE],
-      "/editor": ["text/html", EDITOR_PAGE],
+      "/textarea": ["text/html; charset=utf-8", TEXTAREA_PAGE],
+      "/editor": ["text/html; charset=utf-8", EDITOR_PAGE],
       "/editor.js": [
-        "text/javascript",
+        "text/javascript; charset=utf-8",
         readFileSync(join(folder.path, "editor.js")),
       ],
     };
@@ -94,11 +117,13 @@ describe("typing floor figures", () => {
       ["textarea", `${base}/textarea`],
       ["editorNoExtensions", `${base}/editor`],
       ["editorBasicSetup", `${base}/editor#basic`],
+      ["editorStudioSetup", `${base}/editor#studio`],
     ]) {
       const page = await browser.context.newPage();
       await page.setViewportSize(BENCH_VIEWPORT);
       await page.goto(address);
       await page.evaluate(editorSpeedScript);
+      await page.waitForFunction(() => typeof window.placeCaret === "function");
       await page.evaluate(() => window.placeCaret());
       await page.evaluate(recordKeyWork, "__zvEditorSpeed");
       for (let key = 0; key < KEYS; key++) {
