@@ -455,6 +455,29 @@ function searchFiles(all: string[], root: string, query: string, limit: number) 
   return { paths: matches.slice(0, limit), truncated: matches.length > limit };
 }
 
+/**
+ * Holds the core's answers to the file searches for `query` until the
+ * returned function lets them go, so that what a test does before the answer
+ * comes before it however busy the machine is.
+ */
+export function holdFileSearch(
+  core: Pick<ReturnType<typeof installTestCore>, "bridge">,
+  query: string,
+): () => void {
+  let release = () => {};
+  const held = new Promise<void>((resolve) => {
+    release = resolve;
+  });
+  const answer =
+    core.bridge.invoke.getMockImplementation() ?? (() => Promise.resolve(null as unknown));
+  core.bridge.invoke.mockImplementation((name, args) =>
+    name === "search_project_files" && args["query"] === query
+      ? held.then(() => answer(name, args))
+      : answer(name, args),
+  );
+  return release;
+}
+
 /** Keeps the shell from probing a real Ollama on this machine. */
 export function pointOllamaNowhere(): void {
   localStorage.setItem("zv_ollama_url", CLOSED_PORT_URL);

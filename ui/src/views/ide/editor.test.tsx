@@ -10,6 +10,7 @@ import { AppStore } from "../../shell/appStore";
 import type { ProjectEntry } from "../../shell/projectEntry";
 import { QuestionDialog } from "../../shell/QuestionDialog";
 import {
+  holdFileSearch,
   installTestCore,
   pointOllamaNowhere,
   settle,
@@ -453,7 +454,8 @@ describe("quick open and the tab bar", () => {
   });
 
   it("Enter pressed before the answer to the typed query opens that answer's best match", async () => {
-    const { store } = await openIde();
+    const { core, store } = await openIde();
+    const release = holdFileSearch(core, "notes");
     fireEvent.keyDown(window, { key: "p", ctrlKey: true });
     const input = screen.getByTestId("quick-open-input");
     await act(() => settle(80));
@@ -462,9 +464,10 @@ describe("quick open and the tab bar", () => {
     await act(async () => {
       fireEvent.change(input, { target: { value: "notes" } });
       fireEvent.keyDown(input, { key: "Enter" });
-      await settle();
+      await settle(80);
     });
     expect(store.getState().activeTabPath).toBe(null);
+    release();
     await act(() => settle(80));
     expect(screen.queryByTestId("quick-open")).toBeNull();
     expect(store.getState().activeTabPath).toBe(NOTES);

@@ -6,7 +6,12 @@ import { removeTestBridge } from "../../../bridge/testBridge";
 import { I18nProvider, LocaleState } from "../../../i18n";
 import { AppStoreProvider } from "../../../shell/AppStoreContext";
 import { AppStore } from "../../../shell/appStore";
-import { installTestCore, pointOllamaNowhere, settle } from "../../../shell/testCore";
+import {
+  holdFileSearch,
+  installTestCore,
+  pointOllamaNowhere,
+  settle,
+} from "../../../shell/testCore";
 import { IdeView } from "../../ide/IdeView";
 import { typedMention, withoutMention } from "./nextTurnSize";
 
@@ -146,7 +151,8 @@ describe("attaching files from the composer, the tree and the tabs", () => {
   });
 
   it("Enter pressed before the answer to the typed query attaches that answer's best match", async () => {
-    await openIde({ "README.md": "# r\n", "src/parser.ts": "parse();\n" });
+    const { core } = await openIde({ "README.md": "# r\n", "src/parser.ts": "parse();\n" });
+    const release = holdFileSearch(core, "parser");
     await typeInComposer("@");
     const input = screen.getByTestId("mention-input");
     await act(() => settle(80));
@@ -155,9 +161,10 @@ describe("attaching files from the composer, the tree and the tabs", () => {
     await act(async () => {
       fireEvent.change(input, { target: { value: "parser" } });
       fireEvent.keyDown(input, { key: "Enter" });
-      await settle();
+      await settle(80);
     });
     expect(chips()).toEqual([]);
+    release();
     await act(() => settle(80));
     expect(screen.queryByTestId("mention-picker")).toBeNull();
     expect(chips()).toEqual(["src/parser.ts"]);
