@@ -8,11 +8,25 @@
 //   reload()           reloads the page and waits until the interface booted again
 //   engine             "chromium" or "webkitgtk"
 
-/** Polls `fn(arg)` in the page until it answers something truthy. */
-export async function waitInPage(driver, fn, arg, { timeoutMs = 30000, what = "a condition" } = {}) {
+/**
+ * Polls `fn(arg)` in the page until it answers something truthy. With
+ * `throughNavigation`, a script cut off by the page's own navigation (a
+ * reload still loading) counts as not yet, until the time is up.
+ */
+export async function waitInPage(
+  driver,
+  fn,
+  arg,
+  { timeoutMs = 30000, what = "a condition", throughNavigation = false } = {},
+) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const value = await driver.evaluate(fn, arg);
+    let value;
+    try {
+      value = await driver.evaluate(fn, arg);
+    } catch (error) {
+      if (!throughNavigation || Date.now() > deadline) throw error;
+    }
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
@@ -28,7 +42,7 @@ export function waitForBoot(driver) {
       !!document.querySelector("#root > *") &&
       !document.querySelector('[data-testid="splash"]'),
     null,
-    { what: "the interface to boot" },
+    { what: "the interface to boot", throughNavigation: true },
   );
 }
 
@@ -46,7 +60,10 @@ export function waitForShell(driver) {
 
 /** Calls one core command through the page's own bridge. */
 export function invokeInPage(driver, name, args = {}) {
-  return driver.evaluate(([n, a]) => window.__ZELVORANT__.invoke(n, a), [name, args]);
+  return driver.evaluate(
+    ([n, a]) => window.__ZELVORANT__.invoke(n, a),
+    [name, args],
+  );
 }
 
 /** Clicks the first button (or element matching `selector`) whose text is `text`. */

@@ -8,6 +8,7 @@ import { createServer } from "node:net";
 import { join } from "node:path";
 
 import { waitForBoot } from "./pageDriver.js";
+import { alive } from "./stubbornRuns.js";
 import { studioBinary, tempFolder } from "./studio.js";
 
 // W3C WebDriver names keys by private-use code points.
@@ -35,14 +36,16 @@ function freePort() {
 async function waitForDriver(base, driver) {
   const deadline = Date.now() + 15000;
   for (;;) {
-    if (driver.exitCode !== null) throw new Error("WebKitWebDriver ended at start");
+    if (driver.exitCode !== null)
+      throw new Error("WebKitWebDriver ended at start");
     try {
       const status = await fetch(`${base}/status`);
       if (status.ok) return;
     } catch {
       // Not listening yet.
     }
-    if (Date.now() > deadline) throw new Error("WebKitWebDriver did not answer");
+    if (Date.now() > deadline)
+      throw new Error("WebKitWebDriver did not answer");
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
@@ -56,7 +59,8 @@ function childStudioPid(driverPid) {
       const close = stat.lastIndexOf(")");
       const name = stat.slice(stat.indexOf("(") + 1, close);
       const parent = Number(stat.slice(close + 2).split(" ")[1]);
-      if (parent === driverPid && name.startsWith("zelvorant-stud")) return Number(entry);
+      if (parent === driverPid && name.startsWith("zelvorant-stud"))
+        return Number(entry);
     } catch {
       // The process ended while the folder was read.
     }
@@ -64,14 +68,32 @@ function childStudioPid(driverPid) {
   return null;
 }
 
+/** Ends a process that outlived its driver: SIGTERM, and SIGKILL if it is still there after 5 s. */
+async function endProcess(pid) {
+  if (!alive(pid)) return;
+  process.kill(pid, "SIGTERM");
+  const deadline = Date.now() + 5000;
+  while (alive(pid) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  if (alive(pid)) process.kill(pid, "SIGKILL");
+}
+
 /**
  * Starts the studio's window with its data in a temporary folder and answers a
  * driver (see pageDriver.js) plus `stop()`. `env` reaches the studio, because
  * the WebDriver service starts it with its own environment.
  */
-export async function startWindowStudio({ env = {}, args = [], width = 1600, height = 1000 } = {}) {
+export async function startWindowStudio({
+  env = {},
+  args = [],
+  width = 1600,
+  height = 1000,
+} = {}) {
   if (!process.env.DISPLAY) {
-    throw new Error("the studio window needs a display: run this under xvfb-run");
+    throw new Error(
+      "the studio window needs a display: run this under xvfb-run",
+    );
   }
   const data = tempFolder("zv-webkit-data-");
   const port = await freePort();
@@ -102,7 +124,9 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
     });
     const reply = await response.json();
     if (!response.ok) {
-      throw new Error(`WebDriver ${path}: ${reply.value?.message ?? response.status}\n${driverLog}`);
+      throw new Error(
+        `WebDriver ${path}: ${reply.value?.message ?? response.status}\n${driverLog}`,
+      );
     }
     return reply.value;
   };
@@ -115,7 +139,10 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
     const session = await call("POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: studioBinary, args: ["--automation", ...args] },
+          "webkitgtk:browserOptions": {
+            binary: studioBinary,
+            args: ["--automation", ...args],
+          },
         },
       },
     });
@@ -165,16 +192,29 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
   };
 
   const stop = async () => {
+    // Found while the driver is still its parent: a driver that ends without
+    // closing the window must not leave the studio running.
+    const studioPid = childStudioPid(driverProcess.pid);
     try {
       await call("DELETE", sessionPath);
     } catch {
       // The window may be gone already.
     }
-    const ended = new Promise((resolve) => driverProcess.on("exit", resolve));
+    // A driver that already ended fires no exit event to wait for.
+    const ended =
+      driverProcess.exitCode !== null || driverProcess.signalCode !== null
+        ? Promise.resolve()
+        : new Promise((resolve) => driverProcess.once("exit", resolve));
     stopDriver();
     await ended;
+    if (studioPid !== null) await endProcess(studioPid);
     data.remove();
   };
   await waitForBoot(driver);
-  return { driver, stop, dataDir: data.path, studioPid: () => childStudioPid(driverProcess.pid) };
+  return {
+    driver,
+    stop,
+    dataDir: data.path,
+    studioPid: () => childStudioPid(driverProcess.pid),
+  };
 }

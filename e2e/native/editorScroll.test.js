@@ -94,5 +94,17 @@ describe("typing in the middle of a file in the window", () => {
       caretInView: true,
       typed: "xx",
     });
+    // Saved, so that closing the window asks nothing.
+    await driver.evaluate(() =>
+      document.querySelector(".zv-tabs__save").click(),
+    );
+    await waitInPage(
+      driver,
+      () => document.querySelector(".zv-tabs__save")?.disabled === true,
+      null,
+      {
+        what: "the save",
+      },
+    );
   });
 });
