@@ -60,10 +60,7 @@ export function waitForShell(driver) {
 
 /** Calls one core command through the page's own bridge. */
 export function invokeInPage(driver, name, args = {}) {
-  return driver.evaluate(
-    ([n, a]) => window.__ZELVORANT__.invoke(n, a),
-    [name, args],
-  );
+  return driver.evaluate(([n, a]) => window.__ZELVORANT__.invoke(n, a), [name, args]);
 }
 
 /** Clicks the first button (or element matching `selector`) whose text is `text`. */

@@ -36,16 +36,14 @@ function freePort() {
 async function waitForDriver(base, driver) {
   const deadline = Date.now() + 15000;
   for (;;) {
-    if (driver.exitCode !== null)
-      throw new Error("WebKitWebDriver ended at start");
+    if (driver.exitCode !== null) throw new Error("WebKitWebDriver ended at start");
     try {
       const status = await fetch(`${base}/status`);
       if (status.ok) return;
     } catch {
       // Not listening yet.
     }
-    if (Date.now() > deadline)
-      throw new Error("WebKitWebDriver did not answer");
+    if (Date.now() > deadline) throw new Error("WebKitWebDriver did not answer");
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
@@ -59,8 +57,7 @@ function childStudioPid(driverPid) {
       const close = stat.lastIndexOf(")");
       const name = stat.slice(stat.indexOf("(") + 1, close);
       const parent = Number(stat.slice(close + 2).split(" ")[1]);
-      if (parent === driverPid && name.startsWith("zelvorant-stud"))
-        return Number(entry);
+      if (parent === driverPid && name.startsWith("zelvorant-stud")) return Number(entry);
     } catch {
       // The process ended while the folder was read.
     }
@@ -84,16 +81,9 @@ async function endProcess(pid) {
  * driver (see pageDriver.js) plus `stop()`. `env` reaches the studio, because
  * the WebDriver service starts it with its own environment.
  */
-export async function startWindowStudio({
-  env = {},
-  args = [],
-  width = 1600,
-  height = 1000,
-} = {}) {
+export async function startWindowStudio({ env = {}, args = [], width = 1600, height = 1000 } = {}) {
   if (!process.env.DISPLAY) {
-    throw new Error(
-      "the studio window needs a display: run this under xvfb-run",
-    );
+    throw new Error("the studio window needs a display: run this under xvfb-run");
   }
   const data = tempFolder("zv-webkit-data-");
   const port = await freePort();
@@ -124,9 +114,7 @@ export async function startWindowStudio({
     });
     const reply = await response.json();
     if (!response.ok) {
-      throw new Error(
-        `WebDriver ${path}: ${reply.value?.message ?? response.status}\n${driverLog}`,
-      );
+      throw new Error(`WebDriver ${path}: ${reply.value?.message ?? response.status}\n${driverLog}`);
     }
     return reply.value;
   };
@@ -139,10 +127,7 @@ export async function startWindowStudio({
     const session = await call("POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": {
-            binary: studioBinary,
-            args: ["--automation", ...args],
-          },
+          "webkitgtk:browserOptions": { binary: studioBinary, args: ["--automation", ...args] },
         },
       },
     });
@@ -211,10 +196,5 @@ export async function startWindowStudio({
     data.remove();
   };
   await waitForBoot(driver);
-  return {
-    driver,
-    stop,
-    dataDir: data.path,
-    studioPid: () => childStudioPid(driverProcess.pid),
-  };
+  return { driver, stop, dataDir: data.path, studioPid: () => childStudioPid(driverProcess.pid) };
 }

@@ -43,9 +43,9 @@ describe("typing in the middle of a file in the window", () => {
     await driver.evaluate(editorSpeedScript);
     await driver.evaluate(() => window.__zvEditorSpeed.open("middle.ts"));
     await driver.evaluate(() => window.__zvEditorSpeed.caretToMiddle());
-    // A new line, then letters on it: the first letter on each empty line
-    // scrolled the pane.
-    // Keys a frame apart, as a person types; the pane's scroll read after each.
+    // New lines with letters on them (the first letter on an empty line is the
+    // one that scrolled the pane), a frame apart as a person types; the pane's
+    // scroll is read after each key.
     const paneScrollTops = [];
     for (const key of ["x", "Enter", "x", "x", "Enter", "x"]) {
       await driver.press(key);
@@ -55,11 +55,7 @@ describe("typing in the middle of a file in the window", () => {
             new Promise((resolve) =>
               requestAnimationFrame(() =>
                 setTimeout(
-                  () =>
-                    resolve(
-                      document.querySelector('[data-testid="code-editor"]')
-                        .scrollTop,
-                    ),
+                  () => resolve(document.querySelector('[data-testid="code-editor"]').scrollTop),
                   20,
                 ),
               ),
@@ -74,17 +70,13 @@ describe("typing in the middle of a file in the window", () => {
           requestAnimationFrame(() => {
             const pane = document.querySelector('[data-testid="code-editor"]');
             const scroller = pane.querySelector(".cm-scroller");
-            const cursor = pane
-              .querySelector(".cm-cursor-primary")
-              .getBoundingClientRect();
+            const cursor = pane.querySelector(".cm-cursor-primary").getBoundingClientRect();
             const view = scroller.getBoundingClientRect();
             resolve({
               editorScrolled: scroller.scrollTop > 10000,
-              caretInView:
-                cursor.top >= view.top && cursor.bottom <= view.bottom,
-              typed: document
-                .querySelector(".cm-content")
-                .cmTile.root.view.state.doc.line(1001).text,
+              caretInView: cursor.top >= view.top && cursor.bottom <= view.bottom,
+              typed: document.querySelector(".cm-content").cmTile.root.view.state.doc.line(1001)
+                .text,
             });
           });
         }),
@@ -95,16 +87,12 @@ describe("typing in the middle of a file in the window", () => {
       typed: "xx",
     });
     // Saved, so that closing the window asks nothing.
-    await driver.evaluate(() =>
-      document.querySelector(".zv-tabs__save").click(),
-    );
+    await driver.evaluate(() => document.querySelector(".zv-tabs__save").click());
     await waitInPage(
       driver,
       () => document.querySelector(".zv-tabs__save")?.disabled === true,
       null,
-      {
-        what: "the save",
-      },
+      { what: "the save" },
     );
   });
 });

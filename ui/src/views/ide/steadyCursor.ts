@@ -2,10 +2,10 @@ import { StateEffect, type Extension } from "@codemirror/state";
 import { EditorView, ViewPlugin, type ViewUpdate } from "@codemirror/view";
 
 /** How long after the last key or caret move the cursor starts blinking again. */
-export const CURSOR_STEADY_MS = 500;
+const CURSOR_STEADY_MS = 500;
 
 /** The editor's class while the cursor holds still. */
-export const STEADY_CURSOR_CLASS = "zv-cursor-steady";
+const STEADY_CURSOR_CLASS = "zv-cursor-steady";
 
 /** Sent when keys and caret moves paused long enough for the cursor to blink again. */
 const blinkAgain = StateEffect.define();
