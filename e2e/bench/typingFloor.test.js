@@ -1,22 +1,28 @@
 // The floor under the typing figures (no time limit is asserted here; the
-// figures go to artifacts/typing-floor-chromium.json and the output): the same
+// figures go to artifacts/typing-floor-<engine>.json and the output): the same
 // per-key measure as the editor's figure (lib/editorSpeed.js), in the same
-// Chromium at the same window size, for a plain <textarea> and for a bare
-// CodeMirror editor with no extensions, with its basic setup and with the
-// studio's own editor set-up, each holding 300 lines. What a page of nothing
-// but a text box costs a key here is the least any editor can reach on this
-// machine; the studio's set-up outside the studio tells the editor's share of
-// the editor figure from the page's.
+// engine at the same window size (Chromium, or with ZV_BENCH_ENGINE=webkitgtk
+// under xvfb-run a bare WebKitGTK window that paints as the studio's window
+// does), for a plain <textarea> and for a bare CodeMirror editor with no
+// extensions, with its basic setup and with the studio's own editor set-up,
+// each holding 300 lines. The bare editor and the studio's set-up are also
+// measured filling the window and scrolling themselves, as in the studio,
+// where the others are as tall as their text and the page scrolls. What a page
+// of nothing but a text box costs a key here is the least any editor can reach
+// on this machine; the studio's set-up outside the studio tells the editor's
+// share of the editor figure from the page's.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { BENCH_VIEWPORT } from "../lib/benchShell.js";
+import { BENCH_VIEWPORT, benchEngine } from "../lib/benchShell.js";
 import { editorSpeedScript } from "../lib/editorSpeed.js";
 import { keyFigures, recordKeyWork } from "../lib/keyWork.js";
+import { chromiumDriver, waitInPage } from "../lib/pageDriver.js";
 import { launchBrowser, tempFolder } from "../lib/studio.js";
+import { startBareWindow } from "../lib/webkitWindow.js";
 
 const KEYS = 120;
 const WARM_KEYS = 20;
@@ -53,6 +59,9 @@ async function extensionsOf(hash) {
 }
 extensionsOf(location.hash).then((extensions) => {
   const view = new EditorView({ state: EditorState.create({ doc, extensions }), parent: document.body });
+  // "?pane": the editor fills the window and scrolls itself, as in the studio;
+  // otherwise it is as tall as its text and the page scrolls.
+  if (location.search === "?pane") view.dom.style.height = "100vh";
   window.placeCaret = () => {
     view.dispatch({ selection: { anchor: view.state.doc.line(150).to }, scrollIntoView: true });
     view.focus();
@@ -68,10 +77,40 @@ window.placeCaret = () => { box.focus(); const at = box.value.split("\\n").slice
 </script></body></html>`;
 const EDITOR_PAGE = `<!doctype html><html><body style="margin:0;height:100vh"><script src="editor.js"></script></body></html>`;
 
+/**
+ * Opens pages one after the other in the bench's engine: `open(url)` answers a
+ * driver (see pageDriver.js) on the loaded page.
+ */
+async function startPages(engine) {
+  if (engine === "webkitgtk") {
+    const window = await startBareWindow(BENCH_VIEWPORT);
+    return {
+      async open(url) {
+        await window.navigate(url);
+        return window.driver;
+      },
+      close: () => window.stop(),
+    };
+  }
+  const browser = await launchBrowser();
+  let page = null;
+  return {
+    async open(url) {
+      await page?.close();
+      page = await browser.context.newPage();
+      await page.setViewportSize(BENCH_VIEWPORT);
+      await page.goto(url);
+      return chromiumDriver(page);
+    },
+    close: () => browser.close(),
+  };
+}
+
 describe("typing floor figures", () => {
+  const engine = benchEngine();
   let folder;
   let server;
-  let browser;
+  let opener;
 
   before(async () => {
     folder = tempFolder("zv-bench-typing-floor-");
@@ -96,53 +135,51 @@ describe("typing floor figures", () => {
       ],
     };
     server = createServer((request, response) => {
-      const [type, body] = pages[request.url] ?? ["text/plain", "not found"];
+      const [type, body] = pages[request.url.split("?")[0]] ?? ["text/plain", "not found"];
       response.setHeader("content-type", type);
       response.end(body);
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    browser = await launchBrowser();
+    opener = await startPages(engine);
   });
 
   after(async () => {
-    await browser?.close();
+    await opener?.close();
     server?.close();
     folder?.remove();
   });
 
   it("measures a key in a textarea and in bare editors", async () => {
     const base = `http://127.0.0.1:${server.address().port}`;
-    const figures = { browser: "chromium", keys: KEYS - WARM_KEYS };
+    const figures = { browser: engine, keys: KEYS - WARM_KEYS };
     for (const [name, address] of [
       ["textarea", `${base}/textarea`],
       ["editorNoExtensions", `${base}/editor`],
+      ["editorNoExtensionsOwnScroller", `${base}/editor?pane`],
       ["editorBasicSetup", `${base}/editor#basic`],
       ["editorStudioSetup", `${base}/editor#studio`],
+      ["editorStudioSetupOwnScroller", `${base}/editor?pane#studio`],
     ]) {
-      const page = await browser.context.newPage();
-      await page.setViewportSize(BENCH_VIEWPORT);
-      await page.goto(address);
-      await page.evaluate(editorSpeedScript);
-      await page.waitForFunction(() => typeof window.placeCaret === "function");
-      await page.evaluate(() => window.placeCaret());
-      await page.evaluate(recordKeyWork, "__zvEditorSpeed");
+      const driver = await opener.open(address);
+      await waitInPage(driver, () => typeof window.placeCaret === "function", null, {
+        what: `the ${name} page`,
+      });
+      await driver.evaluate(editorSpeedScript);
+      await driver.evaluate(() => window.placeCaret());
+      await driver.evaluate(recordKeyWork, "__zvEditorSpeed");
       for (let key = 0; key < KEYS; key++) {
-        await page.keyboard.press(key % 10 === 9 ? "Enter" : "x");
-        await page.waitForFunction(
-          (count) => window.__zvEditorSpeed.keyTimes.length >= count,
-          key + 1,
-        );
+        await driver.press(key % 10 === 9 ? "Enter" : "x");
+        await waitInPage(driver, (count) => window.__zvEditorSpeed.keyTimes.length >= count, key + 1);
       }
-      const keys = (
-        await page.evaluate(() => window.__zvEditorSpeed.keyTimes)
-      ).slice(WARM_KEYS);
-      figures[name] = keyFigures(keys);
-      await page.close();
+      const keys = (await driver.evaluate(() => window.__zvEditorSpeed.keyTimes)).slice(WARM_KEYS);
+      // The first letter on a line that was empty, apart: the window's dearest key.
+      const afterEnter = keys.filter((key, i) => key.key !== "Enter" && keys[i - 1]?.key === "Enter");
+      figures[name] = { ...keyFigures(keys), firstLetterOnNewLine: keyFigures(afterEnter) };
     }
     const artifacts = join(import.meta.dirname, "..", "artifacts");
     mkdirSync(artifacts, { recursive: true });
     writeFileSync(
-      join(artifacts, "typing-floor-chromium.json"),
+      join(artifacts, `typing-floor-${engine}.json`),
       JSON.stringify(figures, null, 2),
     );
     console.log(JSON.stringify(figures));

@@ -3,7 +3,7 @@
 // `--automation`, which lets the driver's session drive its one web view. Needs
 // a display: run under `xvfb-run` (see bench/README.md).
 import { spawn } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join } from "node:path";
 
@@ -48,8 +48,8 @@ async function waitForDriver(base, driver) {
   }
 }
 
-/** The pid of the studio that the WebDriver service started, or null. */
-function childStudioPid(driverPid) {
+/** The pid of the process named `name…` that the WebDriver service started, or null. */
+function childProcessPid(driverPid, childName) {
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -57,7 +57,7 @@ function childStudioPid(driverPid) {
       const close = stat.lastIndexOf(")");
       const name = stat.slice(stat.indexOf("(") + 1, close);
       const parent = Number(stat.slice(close + 2).split(" ")[1]);
-      if (parent === driverPid && name.startsWith("zelvorant-stud")) return Number(entry);
+      if (parent === driverPid && name.startsWith(childName)) return Number(entry);
     } catch {
       // The process ended while the folder was read.
     }
@@ -77,30 +77,17 @@ async function endProcess(pid) {
 }
 
 /**
- * Starts the studio's window with its data in a temporary folder and answers a
- * driver (see pageDriver.js) plus `stop()`. `env` reaches the studio, because
- * the WebDriver service starts it with its own environment.
+ * A WebDriver session of WebKitWebDriver on `binary` (started with
+ * `--automation` and `args`), its window sized `width` × `height`. Answers a
+ * driver (see pageDriver.js) plus `navigate(url)` and `stop()`. `env` is all the
+ * environment the driver and so the browser get, because the WebDriver service
+ * starts the browser with its own environment; `childName` is the start of the
+ * browser's process name, so that one its driver leaves running is ended too.
  */
-export async function startWindowStudio({ env = {}, args = [], width = 1600, height = 1000 } = {}) {
-  if (!process.env.DISPLAY) {
-    throw new Error("the studio window needs a display: run this under xvfb-run");
-  }
-  const data = tempFolder("zv-webkit-data-");
+async function startWindowSession({ binary, args, env, width, height, childName }) {
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      XAUTHORITY: process.env.XAUTHORITY ?? "",
-      HOME: data.path,
-      APPDATA: join(data.path, "roaming"),
-      XDG_CONFIG_HOME: join(data.path, "config"),
-      XDG_DATA_HOME: join(data.path, "share"),
-      XDG_CACHE_HOME: join(data.path, "cache"),
-      XDG_RUNTIME_DIR: data.path,
-      ZELVORANT_NO_KEYRING: "1",
-      ...env,
-    },
+    env,
     stdio: ["ignore", "ignore", "pipe"],
   });
   let driverLog = "";
@@ -127,7 +114,7 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
     const session = await call("POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: studioBinary, args: ["--automation", ...args] },
+          "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
         },
       },
     });
@@ -136,7 +123,6 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
     await call("POST", `${sessionPath}/window/rect`, { width, height });
   } catch (error) {
     stopDriver();
-    data.remove();
     throw error;
   }
 
@@ -172,14 +158,15 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
     },
     async reload() {
       await call("POST", `${sessionPath}/refresh`, {});
-      await waitForBoot(driver);
     },
   };
 
+  const navigate = (url) => call("POST", `${sessionPath}/url`, { url });
+  const childPid = () => childProcessPid(driverProcess.pid, childName);
   const stop = async () => {
     // Found while the driver is still its parent: a driver that ends without
-    // closing the window must not leave the studio running.
-    const studioPid = childStudioPid(driverProcess.pid);
+    // closing the window must not leave the browser running.
+    const browserPid = childPid();
     try {
       await call("DELETE", sessionPath);
     } catch {
@@ -192,9 +179,120 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
         : new Promise((resolve) => driverProcess.once("exit", resolve));
     stopDriver();
     await ended;
-    if (studioPid !== null) await endProcess(studioPid);
+    if (browserPid !== null) await endProcess(browserPid);
+  };
+  return { driver, navigate, stop, childPid };
+}
+
+function needDisplay() {
+  if (!process.env.DISPLAY) {
+    throw new Error("a WebKitGTK window needs a display: run this under xvfb-run");
+  }
+}
+
+/**
+ * Starts the studio's window with its data in a temporary folder and answers a
+ * driver (see pageDriver.js) plus `stop()`. `env` reaches the studio, because
+ * the WebDriver service starts it with its own environment.
+ */
+export async function startWindowStudio({ env = {}, args = [], width = 1600, height = 1000 } = {}) {
+  needDisplay();
+  const data = tempFolder("zv-webkit-data-");
+  let session;
+  try {
+    session = await startWindowSession({
+      binary: studioBinary,
+      args,
+      env: {
+        PATH: process.env.PATH,
+        DISPLAY: process.env.DISPLAY,
+        XAUTHORITY: process.env.XAUTHORITY ?? "",
+        HOME: data.path,
+        APPDATA: join(data.path, "roaming"),
+        XDG_CONFIG_HOME: join(data.path, "config"),
+        XDG_DATA_HOME: join(data.path, "share"),
+        XDG_CACHE_HOME: join(data.path, "cache"),
+        XDG_RUNTIME_DIR: data.path,
+        ZELVORANT_NO_KEYRING: "1",
+        ...env,
+      },
+      width,
+      height,
+      childName: "zelvorant-stud",
+    });
+  } catch (error) {
+    data.remove();
+    throw error;
+  }
+  const { driver } = session;
+  const reload = driver.reload;
+  driver.reload = async () => {
+    await reload();
+    await waitForBoot(driver);
+  };
+  const stop = async () => {
+    await session.stop();
     data.remove();
   };
   await waitForBoot(driver);
-  return { driver, stop, dataDir: data.path, studioPid: () => childStudioPid(driverProcess.pid) };
+  return { driver, stop, dataDir: data.path, studioPid: session.childPid };
+}
+
+/** WebKitGTK's own small browser, installed with the library the studio's window uses. */
+function miniBrowserBinary() {
+  const found = readdirSync("/usr/lib")
+    .map((entry) => join("/usr/lib", entry, "webkit2gtk-4.1", "MiniBrowser"))
+    .find((binary) => existsSync(binary));
+  if (!found) throw new Error("WebKitGTK's MiniBrowser was not found (package libwebkit2gtk-4.1-0)");
+  return found;
+}
+
+/** Whether a compositor could draw with a GPU here: a DRI render node, as the studio checks. */
+function machineHasGpu() {
+  try {
+    return readdirSync("/dev/dri").some((entry) => entry.startsWith("renderD"));
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * A bare WebKitGTK window (the library's MiniBrowser) painting as the studio's
+ * window paints on this machine: without a GPU the studio turns compositing
+ * off, and so does this one. For floors: what the same engine costs a page
+ * that is not the studio. Answers a driver plus `navigate(url)` and `stop()`.
+ */
+export async function startBareWindow({ width = 1600, height = 1000, gpu = machineHasGpu() } = {}) {
+  needDisplay();
+  const data = tempFolder("zv-webkit-bare-");
+  try {
+    const session = await startWindowSession({
+      binary: miniBrowserBinary(),
+      args: [],
+      env: {
+        PATH: process.env.PATH,
+        DISPLAY: process.env.DISPLAY,
+        XAUTHORITY: process.env.XAUTHORITY ?? "",
+        HOME: data.path,
+        XDG_CONFIG_HOME: join(data.path, "config"),
+        XDG_DATA_HOME: join(data.path, "share"),
+        XDG_CACHE_HOME: join(data.path, "cache"),
+        XDG_RUNTIME_DIR: data.path,
+        ...(gpu ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: "1" }),
+      },
+      width,
+      height,
+      childName: "MiniBrowser",
+    });
+    return {
+      ...session,
+      stop: async () => {
+        await session.stop();
+        data.remove();
+      },
+    };
+  } catch (error) {
+    data.remove();
+    throw error;
+  }
 }
