@@ -184,6 +184,20 @@ async function startWindowSession({ binary, args, env, width, height, childName 
   return { driver, navigate, stop, childPid };
 }
 
+/** The display, and a home and XDG folders of its own in `home`, for a browser the driver starts. */
+function windowEnv(home) {
+  return {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    XAUTHORITY: process.env.XAUTHORITY ?? "",
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "share"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    XDG_RUNTIME_DIR: home,
+  };
+}
+
 function needDisplay() {
   if (!process.env.DISPLAY) {
     throw new Error("a WebKitGTK window needs a display: run this under xvfb-run");
@@ -204,15 +218,8 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
       binary: studioBinary,
       args,
       env: {
-        PATH: process.env.PATH,
-        DISPLAY: process.env.DISPLAY,
-        XAUTHORITY: process.env.XAUTHORITY ?? "",
-        HOME: data.path,
+        ...windowEnv(data.path),
         APPDATA: join(data.path, "roaming"),
-        XDG_CONFIG_HOME: join(data.path, "config"),
-        XDG_DATA_HOME: join(data.path, "share"),
-        XDG_CACHE_HOME: join(data.path, "cache"),
-        XDG_RUNTIME_DIR: data.path,
         ZELVORANT_NO_KEYRING: "1",
         ...env,
       },
@@ -270,14 +277,7 @@ export async function startBareWindow({ width = 1600, height = 1000, gpu = machi
       binary: miniBrowserBinary(),
       args: [],
       env: {
-        PATH: process.env.PATH,
-        DISPLAY: process.env.DISPLAY,
-        XAUTHORITY: process.env.XAUTHORITY ?? "",
-        HOME: data.path,
-        XDG_CONFIG_HOME: join(data.path, "config"),
-        XDG_DATA_HOME: join(data.path, "share"),
-        XDG_CACHE_HOME: join(data.path, "cache"),
-        XDG_RUNTIME_DIR: data.path,
+        ...windowEnv(data.path),
         ...(gpu ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: "1" }),
       },
       width,
