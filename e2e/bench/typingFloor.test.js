@@ -17,12 +17,12 @@ import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { BENCH_VIEWPORT, benchEngine } from "../lib/benchShell.js";
+import { startBenchPages } from "../lib/benchPages.js";
+import { benchEngine } from "../lib/benchShell.js";
 import { editorSpeedScript } from "../lib/editorSpeed.js";
 import { keyFigures, recordKeyWork } from "../lib/keyWork.js";
-import { chromiumDriver, waitInPage } from "../lib/pageDriver.js";
-import { launchBrowser, tempFolder } from "../lib/studio.js";
-import { startBareWindow } from "../lib/webkitWindow.js";
+import { waitInPage } from "../lib/pageDriver.js";
+import { tempFolder } from "../lib/studio.js";
 
 const KEYS = 120;
 const WARM_KEYS = 20;
@@ -77,35 +77,6 @@ window.placeCaret = () => { box.focus(); const at = box.value.split("\\n").slice
 </script></body></html>`;
 const EDITOR_PAGE = `<!doctype html><html><body style="margin:0;height:100vh"><script src="editor.js"></script></body></html>`;
 
-/**
- * Opens pages one after the other in the bench's engine: `open(url)` answers a
- * driver (see pageDriver.js) on the loaded page.
- */
-async function startPages(engine) {
-  if (engine === "webkitgtk") {
-    const window = await startBareWindow(BENCH_VIEWPORT);
-    return {
-      async open(url) {
-        await window.navigate(url);
-        return window.driver;
-      },
-      close: () => window.stop(),
-    };
-  }
-  const browser = await launchBrowser();
-  let page = null;
-  return {
-    async open(url) {
-      await page?.close();
-      page = await browser.context.newPage();
-      await page.setViewportSize(BENCH_VIEWPORT);
-      await page.goto(url);
-      return chromiumDriver(page);
-    },
-    close: () => browser.close(),
-  };
-}
-
 describe("typing floor figures", () => {
   const engine = benchEngine();
   let folder;
@@ -140,7 +111,7 @@ describe("typing floor figures", () => {
       response.end(body);
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    opener = await startPages(engine);
+    opener = await startBenchPages(engine);
   });
 
   after(async () => {
