@@ -15,7 +15,7 @@ import { after, before, describe, it } from "node:test";
 import { startBenchPages } from "../lib/benchPages.js";
 import { benchEngine } from "../lib/benchShell.js";
 import { longReply } from "../lib/chatSpeed.js";
-import { percentile } from "../lib/editorSpeed.js";
+import { summary } from "../lib/editorSpeed.js";
 import { waitInPage } from "../lib/pageDriver.js";
 
 const FRAGMENT = 512;
@@ -69,15 +69,6 @@ window.streamFloor = (follow) => new Promise((done) => {
   add();
 });
 </script></body></html>`;
-
-function summary(values) {
-  return {
-    count: values.length,
-    median: percentile(values, 50),
-    p95: percentile(values, 95),
-    max: percentile(values, 100),
-  };
-}
 
 describe("follow floor figures", () => {
   const engine = benchEngine();

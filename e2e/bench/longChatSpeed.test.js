@@ -18,7 +18,7 @@ import { after, before, describe, it } from "node:test";
 import { benchEngine, openBenchShell } from "../lib/benchShell.js";
 import { chatSpeedScript, longReply } from "../lib/chatSpeed.js";
 import { cpuProfileFolder, profileCpu } from "../lib/cpuProfile.js";
-import { percentile } from "../lib/editorSpeed.js";
+import { percentile, summary } from "../lib/editorSpeed.js";
 import { recordKeyWork } from "../lib/keyWork.js";
 import { waitInPage } from "../lib/pageDriver.js";
 import { ACCOUNT } from "../lib/shellSetup.js";
@@ -51,15 +51,6 @@ async function transferMs(gatewayUrl, token) {
     if (done) break;
   }
   return performance.now() - started;
-}
-
-function summary(values) {
-  return {
-    count: values.length,
-    median: percentile(values, 50),
-    p95: percentile(values, 95),
-    max: percentile(values, 100),
-  };
 }
 
 /** Sets the Deck composer's text the way typing does, so that the interface takes it. */

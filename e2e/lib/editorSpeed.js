@@ -23,6 +23,16 @@ export function percentile(values, p) {
   return Math.round(sorted[Math.max(0, index)] * 100) / 100;
 }
 
+/** The count, median, 95th percentile and maximum of a list of figures. */
+export function summary(values) {
+  return {
+    count: values.length,
+    median: percentile(values, 50),
+    p95: percentile(values, 95),
+    max: percentile(values, 100),
+  };
+}
+
 /** Installs window.__zvEditorSpeed in the page (run through page.evaluate or as a user script). */
 export function editorSpeedScript() {
   const nextFrameDone = () =>
