@@ -8,11 +8,10 @@
 // once with the view following the end, once standing still. What this page
 // costs a frame is the least a streamed reply can cost on this machine.
 import { mkdirSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startBenchPages } from "../lib/benchPages.js";
+import { servePages, startBenchPages } from "../lib/benchPages.js";
 import { benchEngine } from "../lib/benchShell.js";
 import { longReply } from "../lib/chatSpeed.js";
 import { summary } from "../lib/editorSpeed.js";
@@ -76,11 +75,7 @@ describe("follow floor figures", () => {
   let pages;
 
   before(async () => {
-    server = createServer((request, response) => {
-      response.setHeader("content-type", "text/html; charset=utf-8");
-      response.end(PAGE);
-    });
-    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    server = await servePages({ "/": ["text/html; charset=utf-8", PAGE] });
     pages = await startBenchPages(engine);
   });
 
@@ -90,7 +85,7 @@ describe("follow floor figures", () => {
   });
 
   it("streams a 5000-line reply into a plain page, following and standing still", async () => {
-    const driver = await pages.open(`http://127.0.0.1:${server.address().port}/`);
+    const driver = await pages.open(`${server.base}/`);
     await waitInPage(driver, () => typeof window.streamFloor === "function", null, {
       what: "the floor page",
     });

@@ -13,11 +13,10 @@
 // share of the editor figure from the page's.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { startBenchPages } from "../lib/benchPages.js";
+import { servePages, startBenchPages } from "../lib/benchPages.js";
 import { benchEngine } from "../lib/benchShell.js";
 import { editorSpeedScript } from "../lib/editorSpeed.js";
 import { keyFigures, recordKeyWork } from "../lib/keyWork.js";
@@ -105,12 +104,7 @@ describe("typing floor figures", () => {
         readFileSync(join(folder.path, "editor.js")),
       ],
     };
-    server = createServer((request, response) => {
-      const [type, body] = pages[request.url.split("?")[0]] ?? ["text/plain", "not found"];
-      response.setHeader("content-type", type);
-      response.end(body);
-    });
-    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    server = await servePages(pages);
     opener = await startBenchPages(engine);
   });
 
@@ -121,7 +115,7 @@ describe("typing floor figures", () => {
   });
 
   it("measures a key in a textarea and in bare editors", async () => {
-    const base = `http://127.0.0.1:${server.address().port}`;
+    const { base } = server;
     const figures = { browser: engine, keys: KEYS - WARM_KEYS };
     for (const [name, address] of [
       ["textarea", `${base}/textarea`],

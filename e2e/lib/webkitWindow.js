@@ -231,11 +231,13 @@ export async function startWindowStudio({ env = {}, args = [], width = 1600, hei
     data.remove();
     throw error;
   }
-  const { driver } = session;
-  const reload = driver.reload;
-  driver.reload = async () => {
-    await reload();
-    await waitForBoot(driver);
+  // A reload is done when the interface booted again.
+  const driver = {
+    ...session.driver,
+    async reload() {
+      await session.driver.reload();
+      await waitForBoot(driver);
+    },
   };
   const stop = async () => {
     await session.stop();
