@@ -69,10 +69,10 @@ describe("long conversations", () => {
       const replies = document.querySelectorAll(
         '[data-testid="deck-view"] [data-testid="assistant-message"]',
       );
-      const numbers =
-        replies[replies.length - 1]?.querySelectorAll(".zv-code__number");
-      const last = numbers?.[numbers.length - 1];
-      return Number(last?.textContent ?? 0) >= count;
+      const columns =
+        replies[replies.length - 1]?.querySelectorAll(".zv-code__numbers");
+      const last = columns?.[columns.length - 1];
+      return Number(last?.textContent.trimEnd().split("\n").at(-1) ?? 0) >= count;
     }, count);
   }
 
@@ -121,12 +121,14 @@ describe("long conversations", () => {
       ].at(-1);
       const seen = new Map();
       const gather = () => {
-        for (const row of reply.querySelectorAll(".zv-code__row")) {
-          const number = row.querySelector(".zv-code__number").textContent;
-          seen.set(
-            Number(number),
-            row.querySelector(".zv-code__text").textContent,
-          );
+        // A run of lines carries its numbers as one column beside them.
+        for (const rows of reply.querySelectorAll(".zv-code__rows")) {
+          const column = rows.querySelector(".zv-code__numbers");
+          if (column === null) continue; // not drawn now
+          const numbers = column.textContent.split("\n");
+          rows.querySelectorAll(".zv-code__line").forEach((line, index) => {
+            seen.set(Number(numbers[index]), line.textContent.slice(0, -1));
+          });
         }
       };
       const viewDrawn = () => {
@@ -152,7 +154,7 @@ describe("long conversations", () => {
       }
       return {
         lines: [...seen].sort((a, b) => a[0] - b[0]).map(([, text]) => text),
-        drawnRows: reply.querySelectorAll(".zv-code__row").length,
+        drawnRows: reply.querySelectorAll(".zv-code__line").length,
       };
     });
     assert.equal(shown.lines.length, 4996);

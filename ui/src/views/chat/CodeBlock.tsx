@@ -97,7 +97,25 @@ export function codeBlockEstimatePx(lines: number): number {
   return CODE_FRAME_ESTIMATE_PX + lines * CODE_ROW_ESTIMATE_PX;
 }
 
-/** A block of numbered, coloured lines, drawn again only when its own lines change. */
+/**
+ * The numbers of `count` lines from line `start` (from 0), one a line, so that
+ * a run of lines carries its numbers as one text beside its code.
+ *
+ * @example lineNumbersText(40, 3) // "41\n42\n43\n"
+ */
+function lineNumbersText(start: number, count: number): string {
+  let text = "";
+  for (let line = start + 1; line <= start + count; line++) text += `${line}\n`;
+  return text;
+}
+
+/**
+ * A run of numbered, coloured lines, drawn again only when its own lines
+ * change. The numbers are one column and the lines one preformatted text, each
+ * line ending in its line feed: a box for each line's number and one for its
+ * text made a streaming reply's frames slow in a window that paints in
+ * software, where a frame lays out some 30 new lines.
+ */
 const CodeRows = memo(
   function CodeRows({
     start,
@@ -109,24 +127,30 @@ const CodeRows = memo(
   }: CodeRowsProps): ReactElement {
     // Kept while the lines are, so that a block that stops being eager is not drawn again.
     const draw = useCallback(
-      () =>
-        lines.map((line, index) => (
-          <div className="zv-code__row" key={index}>
-            <span className="zv-code__number">{start + index + 1}</span>
-            <span className="zv-code__text">
-              <HighlightedLine line={line} language={language} />
-              {index === caretLine && <StreamingCaret />}
-            </span>
+      () => (
+        <>
+          <div className="zv-code__numbers" aria-hidden="true">
+            {lineNumbersText(start, lines.length)}
           </div>
-        )),
+          <div className="zv-code__lines">
+            {lines.map((line, index) => (
+              <span className="zv-code__line" key={index}>
+                <HighlightedLine line={line} language={language} />
+                {index === caretLine && <StreamingCaret />}
+                {"\n"}
+              </span>
+            ))}
+          </div>
+        </>
+      ),
       [lines, caretLine, start, language],
     );
-    if (!blocked) return <>{draw()}</>;
+    if (!blocked) return <div className="zv-code__rows">{draw()}</div>;
     return (
       <LazyBlock
         eager={eager}
         estimatePx={lines.length * CODE_ROW_ESTIMATE_PX}
-        className="zv-block zv-block--code"
+        className="zv-block zv-code__rows"
         draw={draw}
       />
     );

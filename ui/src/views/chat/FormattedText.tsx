@@ -2,7 +2,7 @@ import { Fragment, memo, useCallback, type ReactElement, type ReactNode } from "
 
 import { CodeBlock, codeBlockEstimatePx, StreamingCaret, type ApplyCodeBlock } from "./CodeBlock";
 import { formatLine, type InlineSpan } from "./formattedLine";
-import { LazyBlock } from "./LazyBlock";
+import { LazyBlock, SkipOffScreen } from "./LazyBlock";
 import {
   eagerBlocksOf,
   lastNonEmptyLineOf,
@@ -199,36 +199,38 @@ export function FormattedText({
   // the viewport, as it does the blocks of a long segment.
   const lazy = segments.length > SEGMENTS_DRAWN_AT_ONCE;
   return (
-    <div className="zv-formatted">
-      {segments.map((segment, index) => {
-        const draw = () =>
-          segment.kind === "code" ? (
-            <CodeBlock
-              segment={segment}
-              onApply={onApplyCode}
-              caret={streaming && index === last}
-              eagerBlocks={eager[index] ?? 0}
-            />
-          ) : (
-            <TextSegmentView
-              text={segment.text}
-              caret={streaming && index === last}
-              eagerBlocks={eager[index] ?? 0}
+    <SkipOffScreen.Provider value={!streaming}>
+      <div className="zv-formatted">
+        {segments.map((segment, index) => {
+          const draw = () =>
+            segment.kind === "code" ? (
+              <CodeBlock
+                segment={segment}
+                onApply={onApplyCode}
+                caret={streaming && index === last}
+                eagerBlocks={eager[index] ?? 0}
+              />
+            ) : (
+              <TextSegmentView
+                text={segment.text}
+                caret={streaming && index === last}
+                eagerBlocks={eager[index] ?? 0}
+              />
+            );
+          if (!lazy) return <Fragment key={index}>{draw()}</Fragment>;
+          const eagerSegment = index > last - EAGER_SEGMENTS;
+          return (
+            <LazyBlock
+              key={index}
+              eager={eagerSegment}
+              // The last segments are drawn at once and need no estimate.
+              estimatePx={eagerSegment ? 0 : segmentEstimatePx(segment)}
+              className="zv-segment"
+              draw={draw}
             />
           );
-        if (!lazy) return <Fragment key={index}>{draw()}</Fragment>;
-        const eagerSegment = index > last - EAGER_SEGMENTS;
-        return (
-          <LazyBlock
-            key={index}
-            eager={eagerSegment}
-            // The last segments are drawn at once and need no estimate.
-            estimatePx={eagerSegment ? 0 : segmentEstimatePx(segment)}
-            className="zv-segment"
-            draw={draw}
-          />
-        );
-      })}
-    </div>
+        })}
+      </div>
+    </SkipOffScreen.Provider>
   );
 }

@@ -4,7 +4,8 @@ import { highlightLine } from "./highlightLine";
 import "./syntax.css";
 
 /**
- * One line of code coloured for its language; an empty line is a line break.
+ * One line of code coloured for its language, without its line feed; an empty
+ * line draws nothing.
  * A line that did not change is not coloured again when its block is drawn
  * again (the last block of a streaming reply, on every frame).
  */
@@ -14,9 +15,9 @@ export const HighlightedLine = memo(function HighlightedLine({
 }: {
   line: string;
   language: string;
-}): ReactElement {
+}): ReactElement | null {
   const tokens = highlightLine(line, language);
-  if (tokens.length === 0) return <br />;
+  if (tokens.length === 0) return null;
   return (
     <>
       {tokens.map((token, index) =>

@@ -1,4 +1,6 @@
 import {
+  createContext,
+  useContext,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -11,12 +13,20 @@ import {
 import { useNearViewport } from "./useNearViewport";
 
 /**
+ * Whether the drawn blocks below skip their layout and painting while off
+ * screen: a finished reply's do, a streaming reply's do not. Shown again after
+ * a switch of layouts, a finished reply then lays out only the blocks on
+ * screen; while a reply streams, its blocks pass the view's edge on nearly
+ * every frame, and a window that paints in software spent more on skipping
+ * them than on laying them out (the blocks kept drawn are few).
+ */
+export const SkipOffScreen = createContext(false);
+
+/**
  * A drawn block's style once its real height is known: off screen it then
  * costs no style, layout or paint, and stands in at the height it was drawn
  * with (or last had on screen), so that nothing above the view moves when it
- * is skipped. A reply streamed while the view followed its end has every
- * block drawn; without this, showing its conversation again after a switch of
- * layouts laid out every one of them.
+ * is skipped.
  */
 function skippedOffScreen(drawnPx: number): CSSProperties {
   return { contentVisibility: "auto", containIntrinsicSize: `auto ${drawnPx}px` };
@@ -41,6 +51,7 @@ export function LazyBlock({
 }): ReactElement {
   const box = useRef<HTMLDivElement>(null);
   const { near, heldPx } = useNearViewport(box, eager);
+  const skip = useContext(SkipOffScreen);
   // Measured once, before paint, from the block's first full layout.
   const [drawnPx, setDrawnPx] = useState<number | null>(null);
   useLayoutEffect(() => {
@@ -48,9 +59,9 @@ export function LazyBlock({
   }, [near, drawnPx]);
   const style = !near
     ? { height: heldPx ?? estimatePx }
-    : drawnPx === null
-      ? undefined
-      : skippedOffScreen(drawnPx);
+    : skip && drawnPx !== null
+      ? skippedOffScreen(drawnPx)
+      : undefined;
   // Telling the block its height draws nothing again.
   const content = useMemo(() => (near ? draw() : null), [near, draw]);
   return (

@@ -225,11 +225,13 @@ describe("MessageView: streaming", () => {
     const block = screen.getByTestId("code-block");
     const caret = screen.getByTestId("streaming-caret");
     expect(block).toContainElement(caret);
-    expect(caret.closest(".zv-code__row")).toHaveTextContent("2print(2)");
+    expect(caret.closest(".zv-code__line")).toHaveTextContent("print(2)");
 
     rerender([reply({ isStreaming: false, content: text + "```\nГотово." })]);
     expect(screen.queryByTestId("streaming-caret")).toBeNull();
-    expect(screen.getByTestId("code-block").querySelectorAll(".zv-code__row")).toHaveLength(3);
+    const finished = screen.getByTestId("code-block");
+    expect(finished.querySelectorAll(".zv-code__line")).toHaveLength(3);
+    expect(finished.querySelector(".zv-code__numbers")?.textContent).toBe("1\n2\n3\n");
     expect(screen.getByText("Готово.")).toBeInTheDocument();
   });
 
@@ -304,7 +306,7 @@ describe("MessageView: formatted text and code", () => {
     ["rust", "#[derive(Debug)]", "zv-tok--attribute"],
   ])("colours a %s line starting with # by the language", (lang, line, cls) => {
     renderView([reply({ content: "```" + lang + "\n" + line + "\n```" })]);
-    const row = screen.getByTestId("code-block").querySelector(".zv-code__text") as HTMLElement;
+    const row = screen.getByTestId("code-block").querySelector(".zv-code__line") as HTMLElement;
     expect(row.firstElementChild).toHaveClass(cls);
     expect(row).toHaveTextContent(line);
   });
@@ -319,11 +321,11 @@ describe("MessageView: formatted text and code", () => {
     const block = screen.getByTestId("code-block");
     expect(block).toHaveTextContent("TSX");
     expect(block).toHaveTextContent("src/App.tsx");
-    expect([...block.querySelectorAll(".zv-code__number")].map((n) => n.textContent)).toEqual([
-      "1",
-      "2",
-      "3",
-    ]);
+    expect(block.querySelector(".zv-code__numbers")?.textContent).toBe("1\n2\n3\n");
+    // Its lines copy as the code itself: each ends in its line feed, an empty one too.
+    expect(block.querySelector(".zv-code__lines")?.textContent).toBe(
+      "const a = 1;\n\nexport {};\n",
+    );
     fireEvent.click(within(block).getByText("Применить в файл"));
     expect(props.onApplyCode).toHaveBeenCalledWith(
       "const a = 1;\n\nexport {};",

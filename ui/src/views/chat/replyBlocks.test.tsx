@@ -92,10 +92,15 @@ describe("a streaming reply draws again only its last block", () => {
     const view = render(
       <FormattedText text={`\`\`\`ts\n${numbered(81, "let x =")}\n\`\`\``} streaming={false} />,
     );
-    const numbers = [...view.container.querySelectorAll(".zv-code__number")].map(
-      (cell) => cell.textContent,
-    );
+    // Each block's numbers are one column, a number a line, beside as many lines.
+    const columns = [...view.container.querySelectorAll(".zv-code__numbers")];
+    const numbers = columns.flatMap((column) => column.textContent.split("\n").slice(0, -1));
     expect(numbers).toEqual(Array.from({ length: 81 }, (_, index) => String(index + 1)));
+    const lines = [...view.container.querySelectorAll(".zv-code__line")].map(
+      (line) => line.textContent,
+    );
+    expect(lines).toEqual(Array.from({ length: 81 }, (_, index) => `let x = ${index + 1}\n`));
+    expect(columns.map((column) => column.textContent.split("\n").length)).toEqual([41, 41, 2]);
     expect(view.container.querySelectorAll(".zv-block")).toHaveLength(3);
   });
 });
@@ -187,7 +192,7 @@ describe("blocks far from the viewport", () => {
     }
   });
 
-  it("give their drawing back 6000 px away, at the height they had, and draw again within 1500 px", () => {
+  it("give their drawing back 2500 px away, at the height they had, and draw again within 1500 px", () => {
     const observers = fakeObservers();
     const height = vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(812);
     try {
@@ -200,7 +205,7 @@ describe("blocks far from the viewport", () => {
       });
       expect(view.container.textContent).toContain("строка 1строка 2");
       // Drawn, it is watched at the wider margin; still in range, it stays.
-      expect(observers.of(first)?.margin).toBe("6000px 0px");
+      expect(observers.of(first)?.margin).toBe("2500px 0px");
       act(() => {
         observers.of(first)?.notify(true);
       });
@@ -223,6 +228,33 @@ describe("blocks far from the viewport", () => {
       // The reply's last blocks are drawn for good: nothing watches them.
       const last = [...view.container.querySelectorAll<HTMLElement>(".zv-block")].at(-1);
       expect(observers.of(last)).toBeUndefined();
+    } finally {
+      height.mockRestore();
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("skip layout off screen at their drawn height once the reply is finished, not while it streams", () => {
+    const height = vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(768);
+    try {
+      // Without an IntersectionObserver every block is drawn at once.
+      vi.stubGlobal("IntersectionObserver", undefined);
+      const text = `\`\`\`ts\n${numbered(81, "let x =")}\n\`\`\``;
+      const view = render(<FormattedText text={text} streaming={true} />);
+      const blocks = () => [...view.container.querySelectorAll<HTMLElement>(".zv-block")];
+      expect(blocks()).toHaveLength(3);
+      expect(blocks().map((block) => block.style.contentVisibility)).toEqual(["", "", ""]);
+
+      drawn.code = 0;
+      view.rerender(<FormattedText text={text} streaming={false} />);
+      expect(blocks().map((block) => block.style.contentVisibility)).toEqual([
+        "auto",
+        "auto",
+        "auto",
+      ]);
+      expect(blocks()[0]?.style.containIntrinsicSize).toBe("auto 768px");
+      // Only the blocks' style changed: no line was drawn again.
+      expect(drawn.code).toBe(0);
     } finally {
       height.mockRestore();
       vi.unstubAllGlobals();

@@ -6,10 +6,11 @@ import { SCROLL_MARK } from "./useFollowEnd";
 const AHEAD_PX = 1500;
 /**
  * How far outside the viewport a drawn block is kept: beyond it, the block
- * gives its drawing back. Well beyond {@link AHEAD_PX}, so that scrolling to
- * and fro near the edge does not draw the same block again and again.
+ * gives its drawing back. Beyond {@link AHEAD_PX}, so that scrolling to and fro
+ * near the edge does not draw the same block again and again; not far beyond,
+ * because a drawn block is laid out with the page wherever it is.
  */
-const KEEP_PX = 6000;
+const KEEP_PX = 2500;
 
 /** Whether a block is drawn, and the height it had when it last gave its drawing back. */
 export interface NearViewport {
