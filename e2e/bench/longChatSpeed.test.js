@@ -6,7 +6,8 @@
 // - a 5000-line reply streamed in 512-character fragments: the gaps between
 //   frames, the long tasks, and the turn's time against the time the same
 //   stream takes to reach a client that does nothing with it;
-// - switches Deck → IDE → Deck with that reply in the session;
+// - switches Deck → IDE → Deck with that reply in the session, and with a
+//   3000-line reply in a session of its own;
 // - a stored session of 20,000 messages: from the click on it to the frame
 //   that shows its last message, then typing in its composer (per key, the
 //   key's own task plus the frame that shows it).
@@ -196,7 +197,8 @@ describe("long conversation speed figures", () => {
     assert.ok(turn.gaps.length > 10);
   });
 
-  it("switches between the Deck and the IDE with that reply in the session", async () => {
+  /** Switches Deck → IDE → Deck `SWITCHES` times; answers the figures of the switches. */
+  async function switchFigures() {
     const toIde = [];
     const toDeck = [];
     for (let run = 0; run < SWITCHES; run++) {
@@ -211,12 +213,47 @@ describe("long conversation speed figures", () => {
         ),
       );
     }
-    figures.viewSwitch = {
+    return {
       toIdeMs: toIde.map(Math.round),
       toDeckMs: toDeck.map(Math.round),
       toIdeMedianMs: Math.round(percentile(toIde, 50)),
       toDeckMedianMs: Math.round(percentile(toDeck, 50)),
     };
+  }
+
+  it("switches between the Deck and the IDE with that reply in the session", async () => {
+    figures.viewSwitch = await switchFigures();
+  });
+
+  it("switches between the Deck and the IDE with a 3000-line reply in a new session", async () => {
+    await driver.evaluate(() => {
+      document.querySelector('[data-testid="sidebar-new-task"]').click();
+      return true;
+    });
+    await waitInPage(
+      driver,
+      () =>
+        !document.querySelector(
+          '[data-testid="deck-view"] [data-testid="assistant-message"]',
+        ),
+      null,
+      { what: "the new session's empty conversation" },
+    );
+    shell.gateway.control({
+      chatReplies: [longReply(3000)],
+      chatChunkSize: FRAGMENT,
+      chatDelayMs: FRAGMENT_DELAY_MS,
+    });
+    await driver.evaluate(fillDeckComposer, "Напиши ответ поменьше");
+    await driver.evaluate(() => window.__zvChatSpeed.streamTurn());
+    const alone = await driver.evaluate(() => {
+      const replies = document.querySelectorAll(
+        '[data-testid="deck-view"] [data-testid="assistant-message"]',
+      );
+      return replies.length === 1 && replies[0].textContent.includes("Конец ответа.");
+    });
+    assert.ok(alone, "the new session holds the 3000-line reply alone");
+    figures.viewSwitch3000 = await switchFigures();
   });
 
   it("opens a stored session of 20,000 messages and types in its composer", async () => {
